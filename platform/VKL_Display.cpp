@@ -1,0 +1,140 @@
+#include "platform/VKL_Display.h"
+
+#include <GL/gl.h>
+#include <SDL2/SDL.h>
+
+#include <cstring>
+
+namespace {
+SDL_Window* window = nullptr;
+SDL_GLContext windowContext = nullptr;
+bool videoStarted = false;
+}  // namespace
+
+bool DisplayVideoInit() {
+  if (videoStarted) return true;
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  videoStarted = true;
+  SDL_DisableScreenSaver();
+  return true;
+}
+
+void DisplayVideoQuit() {
+  if (!videoStarted) return;
+  DisplayDestroyWindow();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  videoStarted = false;
+}
+
+bool DisplayIsHeadless() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+bool DisplayModeSupported(int width, int height, int bits) {
+  const int count = SDL_GetNumDisplayModes(0);
+  for (int i = 0; i < count; ++i) {
+    SDL_DisplayMode mode;
+    if (SDL_GetDisplayMode(0, i, &mode) != 0) continue;
+    const int modeBits = SDL_BITSPERPIXEL(mode.format);
+    if (mode.w == width && mode.h == height && (modeBits == 0 || bits <= 24 || modeBits >= 24)) return true;
+  }
+  return false;
+}
+
+bool DisplayCreateWindow(const char* title, int width, int height, bool fullScreen) {
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+  if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN;
+  window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+  if (!window) return false;
+  if (fullScreen) {
+    SDL_DisplayMode mode = {0, width, height, 0, nullptr};
+    SDL_DisplayMode closest;
+    if (SDL_GetClosestDisplayMode(0, &mode, &closest)) SDL_SetWindowDisplayMode(window, &closest);
+  }
+  return true;
+}
+
+bool DisplayCreateContext(int colorBits) {
+  const int channel = colorBits >= 24 ? 8 : 5;
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, channel);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, channel);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, channel);
+  windowContext = SDL_GL_CreateContext(window);
+  if (!windowContext) {
+    // Some drivers refuse the exact sizes; take what they have.
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    windowContext = SDL_GL_CreateContext(window);
+  }
+  return windowContext != nullptr;
+}
+
+bool DisplayMakeWindowCurrent() { return window && windowContext && SDL_GL_MakeCurrent(window, windowContext) == 0; }
+
+void DisplayShowWindow() {
+  if (!window) return;
+  SDL_ShowWindow(window);
+  SDL_RaiseWindow(window);
+}
+
+void DisplaySwapBuffers() {
+  if (window) SDL_GL_SwapWindow(window);
+}
+
+void DisplaySetTitle(const char* title) {
+  if (window) SDL_SetWindowTitle(window, title);
+}
+
+void DisplayShowCursor(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+void DisplayDestroyWindow() {
+  if (window) SDL_GL_MakeCurrent(window, nullptr);
+  if (windowContext) SDL_GL_DeleteContext(windowContext);
+  windowContext = nullptr;
+  if (window) SDL_DestroyWindow(window);
+  window = nullptr;
+}
+
+bool DisplayHasWindow() { return window != nullptr; }
+
+void DisplayClientSize(int* width, int* height) {
+  *width = 0;
+  *height = 0;
+  if (window) SDL_GL_GetDrawableSize(window, width, height);
+}
+
+DisplayGLContext DisplayCreateSharedContext() {
+  if (!window || !windowContext) return nullptr;
+  SDL_GL_MakeCurrent(window, windowContext);
+  SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+  SDL_GLContext shared = SDL_GL_CreateContext(window);
+  // SDL makes a new context current; give the window its own back.
+  SDL_GL_MakeCurrent(window, windowContext);
+  return shared;
+}
+
+bool DisplayMakeCurrent(DisplayGLContext context) {
+  return window && context && SDL_GL_MakeCurrent(window, static_cast<SDL_GLContext>(context)) == 0;
+}
+
+DisplayGLContext DisplayWindowContext() { return windowContext; }
+
+void DisplayDeleteContext(DisplayGLContext context) {
+  if (!context) return;
+  if (SDL_GL_GetCurrentContext() == context) SDL_GL_MakeCurrent(window, windowContext);
+  SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
+}
+
+void* DisplayGetProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
+
+bool DisplayHasExtension(const char* name) { return SDL_GL_ExtensionSupported(name) == SDL_TRUE; }

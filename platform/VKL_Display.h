@@ -1,0 +1,45 @@
+#pragma once
+
+// The display window and its OpenGL contexts (SDL2 with a compatibility
+// profile context, so immediate mode works). One window at a time.
+
+// Starts SDL's video subsystem; false when no display can be had.
+bool DisplayVideoInit();
+// Stops the video subsystem again (after the window is closed).
+void DisplayVideoQuit();
+// True when SDL runs on its headless "offscreen" driver.
+bool DisplayIsHeadless();
+
+// Whether the display can switch to width x height full screen (with the
+// given colour depth when the display reports one).
+bool DisplayModeSupported(int width, int height, int bits);
+
+// Creates the window with a client area of width x height. Full screen uses
+// the display mode of that size; windowed gets a normal framed window.
+bool DisplayCreateWindow(const char* title, int width, int height, bool fullScreen);
+// Creates the window's GL context (colour, 16-bit depth, double buffer) and
+// makes it current.
+bool DisplayCreateContext(int colorBits);
+bool DisplayMakeWindowCurrent();
+void DisplayShowWindow();
+void DisplaySwapBuffers();
+void DisplaySetTitle(const char* title);
+void DisplayShowCursor(bool visible);
+// Undoes DisplayCreateWindow / DisplayCreateContext; safe with nothing open.
+void DisplayDestroyWindow();
+bool DisplayHasWindow();
+void DisplayClientSize(int* width, int* height);
+
+// A second GL context that shares textures and other objects with the
+// window's. It draws on the same window surface (the caller binds its own
+// framebuffer object). Null on failure.
+typedef void* DisplayGLContext;
+DisplayGLContext DisplayCreateSharedContext();
+bool DisplayMakeCurrent(DisplayGLContext context);
+DisplayGLContext DisplayWindowContext();
+void DisplayDeleteContext(DisplayGLContext context);
+
+// GL entry point lookup. On Mesa this returns a stub for any name, so only
+// call into an extension the driver lists (DisplayHasExtension).
+void* DisplayGetProcAddress(const char* name);
+bool DisplayHasExtension(const char* name);

@@ -1,0 +1,42 @@
+#include "platform/VKL_Notify.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+
+namespace {
+bool dialogs = false;
+
+Uint32 BoxFlags(NotifyKind kind) {
+  switch (kind) {
+    case NotifyKind::Information: return SDL_MESSAGEBOX_INFORMATION;
+    case NotifyKind::Exclamation: return SDL_MESSAGEBOX_WARNING;
+    case NotifyKind::Stop: return SDL_MESSAGEBOX_ERROR;
+  }
+  return SDL_MESSAGEBOX_INFORMATION;
+}
+}  // namespace
+
+void NotifyUseDialogs(bool on) { dialogs = on; }
+
+void Notify(const char* caption, const char* text, NotifyKind kind) {
+  std::fprintf(stderr, "%s: %s\n", caption, text);
+  std::fflush(stderr);
+  if (dialogs) SDL_ShowSimpleMessageBox(BoxFlags(kind), caption, text, nullptr);
+}
+
+bool AskYesNo(const char* caption, const char* text) {
+  std::fprintf(stderr, "%s: %s\n", caption, text);
+  if (!dialogs) {
+    std::fprintf(stderr, "(no display to answer on: No)\n");
+    return false;
+  }
+  const SDL_MessageBoxButtonData buttons[] = {
+      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+  };
+  const SDL_MessageBoxData box = {SDL_MESSAGEBOX_WARNING, nullptr, caption, text, 2, buttons, nullptr};
+  int answer = 0;
+  if (SDL_ShowMessageBox(&box, &answer) != 0) return false;
+  return answer == 1;
+}

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds vesk and runs every test. With --sanitize: a separate build under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+build=build
+args=()
+if [ "${1:-}" = "--sanitize" ]; then
+  build=build-asan
+  args=(-DVESK_SANITIZE=ON -DVESK_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
+  export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+fi
+cmake -S . -B "$build" -G Ninja "${args[@]}"
+cmake --build "$build"
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+ctest --test-dir "$build" --output-on-failure -j2
