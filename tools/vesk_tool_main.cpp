@@ -1,1 +1,28 @@
-int main() { return 0; }
+// vesk-tool: command-line tools for show authors.
+#include <cstdio>
+#include <cstring>
+
+#include "tools/ToolCommands.h"
+
+// One line per subcommand; each lives in its own tools/Command*.cpp.
+static const ToolCommand kCommands[] = {
+    {nullptr, nullptr, nullptr},
+};
+
+static void PrintUsage(FILE* out) {
+  std::fprintf(out, "usage: vesk-tool COMMAND [ARGS]\n\ncommands:\n");
+  for (const ToolCommand& c : kCommands)
+    if (c.name) std::fprintf(out, "  %s\n", c.usage);
+}
+
+int main(int argc, char** argv) {
+  if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
+    PrintUsage(argc < 2 ? stderr : stdout);
+    return argc < 2 ? 2 : 0;
+  }
+  for (const ToolCommand& c : kCommands) {
+    if (c.name && !std::strcmp(c.name, argv[1])) return c.run(Args(argv + 2, argv + argc));
+  }
+  std::fprintf(stderr, "vesk-tool: unknown command '%s' (see vesk-tool --help)\n", argv[1]);
+  return 2;
+}

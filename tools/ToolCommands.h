@@ -1,0 +1,13 @@
+#pragma once
+// vesk-tool subcommands. Each takes the arguments after its name and returns
+// the process exit status (0 success, 1 failure, 2 bad usage).
+#include <string>
+#include <vector>
+
+using Args = std::vector<std::string>;
+
+struct ToolCommand {
+  const char* name;
+  const char* usage;
+  int (*run)(const Args& args);
+};
