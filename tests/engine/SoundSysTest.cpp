@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+#include <SDL2/SDL.h>
+
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "engine/VKL_SoundSys.h"
+#include "support/ScratchDir.h"
+#include "tools/authoring/Mp3Encoder.h"
+
+namespace {
+constexpr uint32_t kOffset = 3000;
+
+// Writes `seconds` of a tone as MP3 behind kOffset bytes of other data;
+// returns the number of sample frames encoded.
+size_t WriteMusicFile(const std::string& path, int rate, int channels, double seconds) {
+  const size_t frames = static_cast<size_t>(rate * seconds);
+  std::vector<int16_t> pcm(frames * channels);
+  for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<int16_t>(9000 * std::sin(i * 0.031));
+  std::vector<uint8_t> mp3;
+  std::string error;
+  EXPECT_TRUE(EncodeMp3(pcm.data(), frames, {rate, channels, 96}, mp3, error)) << error;
+  std::ofstream out(path, std::ios::binary);
+  const std::string scene(kOffset, 'V');
+  out.write(scene.data(), scene.size());
+  out.write(reinterpret_cast<const char*>(mp3.data()), mp3.size());
+  return frames;
+}
+
+double Loudness(const std::vector<uint8_t>& bytes) {
+  double sum = 0;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) sum += std::abs(static_cast<int16_t>(bytes[i] | bytes[i + 1] << 8));
+  return sum / (bytes.size() / 2);
+}
+
+class SoundSysVirtual : public testing::Test {
+ protected:
+  void SetUp() override { AudioUseVirtual(true); }
+  void TearDown() override { AudioUseVirtual(false); }
+  ScratchDir dir;
+};
+}  // namespace
+
+TEST_F(SoundSysVirtual, LengthIsEveryDecodedByteAndTheEndReachesIt) {
+  struct Format {
+    int rate, channels;
+  };
+  for (Format f : {Format{44100, 2}, Format{22050, 1}}) {
+    SCOPED_TRACE(f.rate);
+    const size_t frames = WriteMusicFile(dir / "vesk.v3d", f.rate, f.channels, 0.7);
+    SoundSys sound;
+    sound.OpenAndPlay((dir / "vesk.v3d").c_str(), kOffset);
+    ASSERT_TRUE(sound.IsOpen());
+    EXPECT_EQ(sound.LengthBytes(), frames * f.channels * 2);
+    EXPECT_EQ(sound.Rate(), f.rate);
+    EXPECT_NEAR(sound.LengthSeconds(), 0.7, 1e-4);
+
+    std::vector<uint8_t> pcm(sound.LengthBytes() - 4000);
+    sound.PullVirtual(pcm.data(), pcm.size());
+    EXPECT_EQ(sound.GetPosition(), pcm.size());
+    EXPECT_GT(Loudness(pcm), 1000.0);
+    EXPECT_FALSE(sound.PollEnd());
+    sound.PullVirtual(pcm.data(), pcm.size());  // past the end: silence, position stops at the length
+    EXPECT_EQ(sound.GetPosition(), sound.LengthBytes());
+    EXPECT_TRUE(sound.PollEnd());
+  }
+}
+
+TEST_F(SoundSysVirtual, SeeksClampInBytesAndSeconds) {
+  WriteMusicFile(dir / "vesk.v3d", 44100, 2, 3.0);
+  SoundSys sound;
+  sound.OpenAndPlay((dir / "vesk.v3d").c_str(), kOffset);
+  const uint32_t length = sound.LengthBytes();
+  ASSERT_EQ(length, 44100u * 3 * 4);
+
+  sound.SetPositionBytes(4000);
+  EXPECT_EQ(sound.GetPosition(), 4000u);
+  sound.SetPositionBytes(0xFFFFFFF0u);
+  EXPECT_EQ(sound.GetPosition(), length - 1000);
+
+  float seconds = 0.005f;
+  sound.SetPositionSeconds(&seconds);
+  EXPECT_EQ(seconds, 0.2f);
+  EXPECT_EQ(sound.GetPosition(), 8820u * 4);
+  seconds = 60.0f;
+  sound.SetPositionSeconds(&seconds);
+  EXPECT_FLOAT_EQ(seconds, 1.0f);
+  EXPECT_EQ(sound.GetPosition(), 44100u * 4);
+  EXPECT_FLOAT_EQ(sound.GetPositionSeconds(), 1.0f);
+  EXPECT_EQ(sound.SecondsToBytes(1.5f), 66150u * 4);
+
+  // A seek lands where decoding continues: the next bytes are the music's.
+  std::vector<uint8_t> fromSeek(4096), fromStart(4096);
+  sound.PullVirtual(fromSeek.data(), fromSeek.size());
+  sound.OpenAndPlay((dir / "vesk.v3d").c_str(), kOffset);
+  std::vector<uint8_t> skip(44100 * 4);
+  sound.PullVirtual(skip.data(), skip.size());
+  sound.PullVirtual(fromStart.data(), fromStart.size());
+  EXPECT_EQ(fromSeek, fromStart);
+}
+
+TEST_F(SoundSysVirtual, ShowLoopMarksTheEndAndReopeningPlaysAgain) {
+  WriteMusicFile(dir / "vesk.v3d", 44100, 2, 0.5);
+  SoundSys sound;
+  sound.SetShowLoop(true);
+  sound.OpenAndPlay((dir / "vesk.v3d").c_str(), kOffset);
+  std::vector<uint8_t> pcm(sound.LengthBytes());
+  sound.PullVirtual(pcm.data(), pcm.size());
+  const std::vector<uint8_t> firstPlay = pcm;
+  EXPECT_FALSE(sound.PollEnd());
+  EXPECT_TRUE(sound.Ended());
+
+  sound.OpenAndPlay((dir / "vesk.v3d").c_str(), kOffset);
+  EXPECT_FALSE(sound.Ended());
+  EXPECT_EQ(sound.GetPosition(), 0u);
+  sound.PullVirtual(pcm.data(), pcm.size());
+  EXPECT_EQ(pcm, firstPlay);
+}
+
+TEST_F(SoundSysVirtual, WithoutMusicPositionsAreZeroAndTheShowNeverEnds) {
+  std::ofstream(dir / "notmusic.v3d") << std::string(kOffset + 5000, 'x');
+  for (const std::string& path : {dir / "missing.v3d", dir / "notmusic.v3d", std::string()}) {
+    SCOPED_TRACE(path);
+    SoundSys sound;
+    testing::internal::CaptureStderr();
+    if (!path.empty()) sound.OpenAndPlay(path.c_str(), kOffset);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.empty(), path.empty()) << said;
+    EXPECT_FALSE(sound.IsOpen());
+    EXPECT_EQ(sound.GetPosition(), 0u);
+    EXPECT_EQ(sound.SecondsToBytes(3.0f), 0u);
+    float seconds = 5.0f;
+    sound.SetPositionSeconds(&seconds);
+    EXPECT_EQ(seconds, 5.0f);
+    EXPECT_FALSE(sound.PollEnd());
+    uint8_t pcm[16];
+    sound.PullVirtual(pcm, sizeof pcm);
+    EXPECT_EQ(sound.GetPosition(), 0u);
+  }
+}
+
+TEST(SoundSys, PlaysToTheEndOnTheOutputDevice) {
+  ScratchDir dir;
+  WriteMusicFile(dir / "vesk.v3d", 44100, 2, 0.3);
+  auto sound = std::make_unique<SoundSys>();
+  sound->OpenAndPlay((dir / "vesk.v3d").c_str(), kOffset);
+  ASSERT_TRUE(sound->IsOpen());
+  uint32_t last = 0;
+  bool ended = false;
+  for (int waited = 0; waited < 5000 && !ended; waited += 10) {
+    SDL_Delay(10);
+    EXPECT_GE(sound->GetPosition(), last);
+    last = sound->GetPosition();
+    ended = sound->PollEnd();
+  }
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(sound->GetPosition(), sound->LengthBytes());
+  sound->Free();
+}
