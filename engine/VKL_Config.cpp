@@ -71,7 +71,10 @@ float ReadWholeSeconds(FILE* file) {
 
 void ReadRestOfLine(FILE* file, char (&text)[64]) {
   int length = 0;
-  for (int c = std::fgetc(file); c != EOF && c != '\n'; c = std::fgetc(file))
+  int c;
+  do c = std::fgetc(file);
+  while (c == ' ' || c == '\t');
+  for (; c != EOF && c != '\n'; c = std::fgetc(file))
     if (length < 63 && c != '\r') text[length++] = static_cast<char>(c);
   text[length] = '\0';
 }

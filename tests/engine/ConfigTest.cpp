@@ -83,5 +83,5 @@ TEST(Config, Mp3KeyAlwaysNamesTheMainSceneFile) {
   ShowConfig config;
   ASSERT_TRUE(ReadConfigFile((dir / "Config.ini").c_str(), config));
   EXPECT_STREQ(config.musicFile, "escena/vesk.v3d");
-  EXPECT_STREQ(config.musicNamed, " \"other/song.mp3\"");
+  EXPECT_STREQ(config.musicNamed, "\"other/song.mp3\"");
 }
