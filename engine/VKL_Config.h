@@ -4,6 +4,8 @@
 constexpr const char* kConfigFile = "escena/Config.ini";
 // Whatever "MP3:" names, the music is the tail of the main scene file.
 constexpr const char* kMusicFile = "escena/vesk.v3d";
+// The music data starts at this byte of that file.
+constexpr uint32_t kMusicDataOffset = 343770;
 constexpr int kConfigKeyCount = 8;
 
 // The eight keys of the configuration file, in the order they are searched.

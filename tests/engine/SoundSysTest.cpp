@@ -6,8 +6,11 @@
 #include <memory>
 #include <vector>
 
+#include "engine/VKL_Config.h"
+#include "engine/VKL_DemoEngine.h"
 #include "engine/VKL_SoundSys.h"
 #include "support/ScratchDir.h"
+#include "tools/authoring/MarksWriter.h"
 #include "tools/authoring/Mp3Encoder.h"
 
 namespace {
@@ -15,7 +18,7 @@ constexpr uint32_t kOffset = 3000;
 
 // Writes `seconds` of a tone as MP3 behind kOffset bytes of other data;
 // returns the number of sample frames encoded.
-size_t WriteMusicFile(const std::string& path, int rate, int channels, double seconds) {
+size_t WriteMusicFile(const std::string& path, int rate, int channels, double seconds, uint32_t offset = kOffset) {
   const size_t frames = static_cast<size_t>(rate * seconds);
   std::vector<int16_t> pcm(frames * channels);
   for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<int16_t>(9000 * std::sin(i * 0.031));
@@ -23,7 +26,7 @@ size_t WriteMusicFile(const std::string& path, int rate, int channels, double se
   std::string error;
   EXPECT_TRUE(EncodeMp3(pcm.data(), frames, {rate, channels, 96}, mp3, error)) << error;
   std::ofstream out(path, std::ios::binary);
-  const std::string scene(kOffset, 'V');
+  const std::string scene(offset, 'V');
   out.write(scene.data(), scene.size());
   out.write(reinterpret_cast<const char*>(mp3.data()), mp3.size());
   return frames;
@@ -158,4 +161,67 @@ TEST(SoundSys, PlaysToTheEndOnTheOutputDevice) {
   EXPECT_TRUE(ended);
   EXPECT_EQ(sound->GetPosition(), sound->LengthBytes());
   sound->Free();
+}
+
+namespace {
+// A show folder with the music in escena/vesk.v3d and marks at 1000 (action 1) and
+// 3 s (action 2); the engine runs inside it.
+class EngineTimeline : public SoundSysVirtual {
+ protected:
+  void SetUp() override {
+    SoundSysVirtual::SetUp();
+    dir.EnterIt();
+    std::filesystem::create_directory("escena");
+    WriteMusicFile(kMusicFile, 44100, 2, 4.0, kMusicDataOffset);
+    std::string error;
+    ASSERT_TRUE(WriteMarksFile(kMarksFile, {MakeMark(1000, 1), MakeMark(3 * 44100 * 4, 2)}, error));
+    std::ofstream("escena/Config.ini") << "KEYBOARD: 0\nRENDERACTIONS: 1\nLOADACTIONS: 1\nUSEMP3: 1\n"
+                                          "MP3STARTSECONDS: 60.5\nMP3: other.mp3\n";
+    engine->ReadConfig(kConfigFile);
+  }
+  std::unique_ptr<DemoEngine> engine = std::make_unique<DemoEngine>();
+};
+}  // namespace
+
+TEST_F(EngineTimeline, StartBeyondTheEndSeeksMarksUnclampedAndMusicTwoSecondsBeforeIt) {
+  EXPECT_TRUE(engine->useMusic && engine->playMarks && engine->loadMarks);
+  EXPECT_EQ(engine->startSeconds, 60.0f);
+  EXPECT_EQ(engine->seekSeconds, 60.0f);
+  EXPECT_STREQ(engine->musicFile, "escena/vesk.v3d");
+  engine->StartMusic(kMusicDataOffset);
+  engine->PrepareTimeline(kMarksFile);
+  EXPECT_FLOAT_EQ(engine->startSeconds, 2.0f);
+  EXPECT_EQ(engine->soundSys.GetPosition(), 2u * 44100 * 4);
+  EXPECT_EQ(engine->marks.Cursor(), 1);  // the walk ends on the last mark...
+  EXPECT_TRUE(engine->marks.TakePending(1));
+  EXPECT_TRUE(engine->marks.FireNext(engine->soundSys.SecondsToBytes(60.0f)));  // ...which fires next
+}
+
+TEST_F(EngineTimeline, EndOfMusicQuitsOrRestartsTheShow) {
+  for (bool loop : {false, true}) {
+    SCOPED_TRACE(loop);
+    engine->SetShowLoop(loop);
+    engine->startSeconds = 0.0f;
+    engine->StartMusic(kMusicDataOffset);
+    engine->PrepareTimeline(kMarksFile);
+    engine->currentScene = 3;
+    engine->flashOn[4] = true;
+    std::vector<uint8_t> pcm(engine->soundSys.LengthBytes());
+    engine->soundSys.PullVirtual(pcm.data(), pcm.size());
+    while (engine->marks.FireNext(engine->soundSys.GetPosition())) {
+    }
+    EXPECT_EQ(engine->CheckMusicEnd(), !loop);
+    if (!loop) continue;
+    // The restart: no scene, overlays off, marks from the first, music from its start.
+    EXPECT_EQ(engine->currentScene, -1);
+    EXPECT_FALSE(engine->flashOn[4]);
+    EXPECT_EQ(engine->marks.Cursor(), 0);
+    EXPECT_EQ(engine->marks.LoadedCount(), 2);
+    EXPECT_FALSE(engine->soundSys.Ended());
+    EXPECT_EQ(engine->soundSys.GetPosition(), 0u);
+    EXPECT_EQ(engine->soundSys.LengthBytes(), pcm.size());
+    EXPECT_FALSE(engine->CheckMusicEnd());
+  }
+  engine->StopMusic();
+  EXPECT_FALSE(engine->soundSys.IsOpen());
 }
