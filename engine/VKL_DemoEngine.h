@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "render/VKL_RenderTarget.h"
 #include "scene3d/VKL_Scene3D.h"
 
 // Slot counts of the show; hard limits.
@@ -56,6 +57,7 @@ class DemoEngine {
   bool keyboardRecording = false;
 
   // Frame composition.
+  RenderTarget renderTarget;  // every frame is drawn into it, then composited
   bool clearAfterScene = false;
   bool distortionOn[kDistortionSlots] = {};
   int32_t pass2DstBlend = 4;
@@ -85,5 +87,6 @@ class DemoEngine {
   int32_t secondCamera = 0;
 
  private:
+  void DrawScenes();
   void StepPulse();
 };

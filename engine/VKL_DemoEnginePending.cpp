@@ -6,9 +6,6 @@
 // The configuration reader is not built yet: the defaults stay.
 void DemoEngine::ReadConfig(const char*) {}
 
-// The show's content is not built yet; only the update rate the built show runs at is set.
-void DemoEngine::BuildShow(float, float, int) { updateRate = 30; }
-
 // The music player is not built yet: the loop flag has nowhere to go.
 void DemoEngine::SetShowLoop(bool) {}
 
