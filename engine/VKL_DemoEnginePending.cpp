@@ -3,7 +3,6 @@
 // Engine operations whose subsystems are not built yet. Each one is removed
 // from this file when the real one arrives.
 
-
 // The action table is not built yet: no action is performed.
 void DemoEngine::PlayActions() {}
 
