@@ -39,6 +39,7 @@ CommandLine WindowedLine() {
 class ShellRun : public testing::Test {
  protected:
   void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     ASSERT_TRUE(DisplayVideoInit());
     ClockUseVirtual(1000000);
   }
@@ -164,5 +165,9 @@ TEST(VeskProgram, AnswersOptionsAndRefusesBadOnes) {
   const Outcome fullScreen = RunVesk({"--mode", "800x600"}, "offscreen");
   EXPECT_EQ(fullScreen.status, 0);
   EXPECT_NE(fullScreen.err.find("Program Will Now Close."), std::string::npos);
+  // SDL's dummy driver has no OpenGL: the window cannot be made.
+  const Outcome noGL = RunVesk({"--mode", "320x200", "--window"}, "dummy");
+  EXPECT_EQ(noGL.status, 0);
+  EXPECT_EQ(noGL.err, "ERROR: Window Creation Error.\n");
 }
 }  // namespace
