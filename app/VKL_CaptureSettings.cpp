@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <numeric>
 
 #include "app/VKL_CommandLine.h"
 
@@ -41,8 +42,9 @@ bool ParseFrameRate(const char* text, int& numerator, int& denominator) {
   }
   const double rate = static_cast<double>(top) / bottom;
   if (rate > kMaxFps || rate < 1.0 / kMaxFps) return false;
-  numerator = static_cast<int>(top);
-  denominator = static_cast<int>(bottom);
+  const long common = std::gcd(top, bottom);
+  numerator = static_cast<int>(top / common);
+  denominator = static_cast<int>(bottom / common);
   return true;
 }
 

@@ -80,14 +80,15 @@ TEST(Capture, FrameTimesAndRatesAreExact) {
     bool ok;
     int numerator, denominator;
   };
-  for (const RateCase& c : {RateCase{"30", true, 30000, 1000}, RateCase{"60000/1001", true, 60000, 1001},
-                            RateCase{"29.97", true, 29970, 1000}, RateCase{"0", false, 0, 0},
+  for (const RateCase& c : {RateCase{"30", true, 30, 1}, RateCase{"60000/1001", true, 60000, 1001},
+                            RateCase{"29.97", true, 2997, 100}, RateCase{"0", false, 0, 0},
                             RateCase{"-5", false, 0, 0}, RateCase{"30/0", false, 0, 0}, RateCase{"2000", false, 0, 0},
                             RateCase{"30fps", false, 0, 0}, RateCase{"", false, 0, 0}}) {
     int n = 0, d = 0;
     EXPECT_EQ(ParseFrameRate(c.text, n, d), c.ok) << c.text;
     if (c.ok) {
-      EXPECT_EQ(static_cast<double>(n) / d, static_cast<double>(c.numerator) / c.denominator) << c.text;
+      EXPECT_EQ(n, c.numerator) << c.text;
+      EXPECT_EQ(d, c.denominator) << c.text;
     }
   }
 }
