@@ -93,6 +93,10 @@ const CommandOption kCommandOptions[] = {
     {"--window", nullptr, "skip the dialog; play in a window instead of full screen", ApplyWindow},
     {"--loop", nullptr, "skip the dialog; restart the show when the music ends", ApplyLoop},
     {"--data", "DIR", "the folder that holds escena/", ApplyData},
+    {"--capture", "DIR", "render the show headless into DIR: PNG frames, WAV, MP4", ApplyCaptureFolder},
+    {"--fps", "N", "capture frame rate: 30 (default), 29.97, 60000/1001 ...", ApplyCaptureFps},
+    {"--start", "S", "capture from S seconds of music (default: the show's start)", ApplyCaptureStart},
+    {"--seconds", "S", "capture S seconds (default: to the end of the music)", ApplyCaptureSeconds},
 };
 const int kCommandOptionCount = static_cast<int>(sizeof kCommandOptions / sizeof kCommandOptions[0]);
 

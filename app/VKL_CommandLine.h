@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "app/VKL_CaptureSettings.h"
+
 // What the command line asked for. With no options the program behaves as
 // designed: setup dialog, then the show.
 struct CommandLine {
@@ -12,6 +14,7 @@ struct CommandLine {
   bool window = false;
   bool loop = false;
   std::string dataDir;  // --data; empty when not given
+  CaptureSettings capture;  // --capture, --fps, --start, --seconds
 };
 
 // One command-line option. `apply` takes the option's value (null for an

@@ -1,3 +1,4 @@
+#include "app/VKL_Capture.h"
 #include "app/VKL_CommandLine.h"
 #include "app/VKL_DataFolder.h"
 #include "app/VKL_Shell.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     case ParseResult::Error: return 2;
     case ParseResult::Run: break;
   }
-  if (!EnterDataFolder(line.dataDir)) return 2;
+  if (!CheckCaptureOptions(line) || !EnterDataFolder(line.dataDir)) return 2;
+  if (!line.capture.folder.empty()) return RunCapture(demoEngine, line);
   return RunShell(demoEngine, line);
 }
