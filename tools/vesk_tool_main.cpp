@@ -7,6 +7,7 @@
 // One line per subcommand; each lives in its own tools/Command*.cpp.
 static const ToolCommand kCommands[] = {
     {"v2d-info", "v2d-info FILE            list the pictures of a V2D container and any problem", RunV2dInfo},
+    {"scene-info", "scene-info FILE [--json] describe a V3D scene as it loads, or why it is refused", RunSceneInfo},
 };
 
 static void PrintUsage(FILE* out) {
