@@ -10,6 +10,7 @@ static const ToolCommand kCommands[] = {
     {"config-info", "config-info [FILE]       print what Config.ini sets and which keys it lacks", RunConfigInfo},
     {"marks-dump", "marks-dump FILE          print an actions file as text, one mark per line", RunMarksDump},
     {"marks-build", "marks-build TEXT -o FILE build an actions file from that text", RunMarksBuild},
+    {"scene-info", "scene-info FILE [--json] describe a V3D scene as it loads, or why it is refused", RunSceneInfo},
 };
 
 static void PrintUsage(FILE* out) {
