@@ -76,12 +76,14 @@ void RenderTarget::CreateFrameTextures() {
 // buffer when there is none. The back buffer only holds the window's size.
 void RenderTarget::OpenTargetBuffer() {
   framebuffer = 0;
-  if (framebufferAllowed && targetContext != windowContext && LoadFramebufferFunctions(&framebufferFunctions)) {
-    framebuffer = CreateColorDepthFramebuffer(framebufferFunctions, width, height);
+  if (targetContext != windowContext) {
+    if (framebufferAllowed && LoadFramebufferFunctions(&framebufferFunctions)) {
+      framebuffer = CreateColorDepthFramebuffer(framebufferFunctions, width, height);
+    }
+    if (framebuffer != 0) return;
+    Notify(kNoticeCaption, "No framebuffer object: the frame is drawn in the window's back buffer.",
+           NotifyKind::Information);
   }
-  if (framebuffer != 0) return;
-  Notify(kNoticeCaption, "No framebuffer object: the frame is drawn in the window's back buffer.",
-         NotifyKind::Information);
   width = std::min(width, viewWidth);
   height = std::min(height, viewHeight);
 }
