@@ -10,7 +10,8 @@ constexpr float kLayerGrey = 0.5f;
 constexpr float kFirstLayerAlpha = 0.3f;
 }  // namespace
 
-// Fixed-function state off, an orthographic projection over the view.
+// Fixed-function state off, an orthographic projection over the view, and
+// the frame sampled without anisotropy.
 void RenderTarget::BeginComposite() {
   glDisable(GL_TEXTURE_GEN_S);
   glDisable(GL_TEXTURE_GEN_T);
@@ -26,6 +27,11 @@ void RenderTarget::BeginComposite() {
   glViewport(0, 0, viewWidth, viewHeight);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
+  UseCompositeSampler(true);
+}
+
+void RenderTarget::UseCompositeSampler(bool on) {
+  if (compositeSampler != 0) samplerFunctions.bindSampler(0, on ? compositeSampler : 0);
 }
 
 // The frame through one blend, then a black quad through a second one that
@@ -68,6 +74,7 @@ void RenderTarget::CompositePlain() {
   glEnable(GL_TEXTURE_GEN_S);
   glEnable(GL_TEXTURE_GEN_T);
   glDepthMask(GL_TRUE);
+  UseCompositeSampler(false);
 }
 
 // A stack of translucent layers, each a slight zoom of the one before. With
@@ -121,4 +128,5 @@ void RenderTarget::CompositeMotionBlur() {
   glEnable(GL_TEXTURE_GEN_T);
   glDepthMask(GL_TRUE);
   glPopMatrix();
+  UseCompositeSampler(false);
 }

@@ -56,7 +56,7 @@ void RenderTarget::CreateTarget(int targetWidth, int targetHeight, int, int, int
 
 // In the window's context: the frame texture and its spares, linear
 // filtering, the driver's best anisotropy, repeat wrap (the wobble relies on
-// it). The image comes with the first capture.
+// it), and the composites' sampler. The image comes with the first capture.
 void RenderTarget::CreateFrameTextures() {
   glGenTextures(textureCount, frameTextures);
   glBindTexture(GL_TEXTURE_2D, frameTextures[0]);
@@ -69,18 +69,21 @@ void RenderTarget::CreateFrameTextures() {
     glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAnisotropy);
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, maxAnisotropy);
   }
+  if (LoadSamplerFunctions(&samplerFunctions)) compositeSampler = CreateLinearRepeatSampler(samplerFunctions);
 }
 
 // In the target's context: its own framebuffer object, or the window's back
 // buffer when there is none. The back buffer only holds the window's size.
 void RenderTarget::OpenTargetBuffer() {
   framebuffer = 0;
-  if (framebufferAllowed && targetContext != windowContext && LoadFramebufferFunctions(&framebufferFunctions)) {
-    framebuffer = CreateColorDepthFramebuffer(framebufferFunctions, width, height);
+  if (targetContext != windowContext) {
+    if (framebufferAllowed && LoadFramebufferFunctions(&framebufferFunctions)) {
+      framebuffer = CreateColorDepthFramebuffer(framebufferFunctions, width, height);
+    }
+    if (framebuffer != 0) return;
+    Notify(kNoticeCaption, "No framebuffer object: the frame is drawn in the window's back buffer.",
+           NotifyKind::Information);
   }
-  if (framebuffer != 0) return;
-  Notify(kNoticeCaption, "No framebuffer object: the frame is drawn in the window's back buffer.",
-         NotifyKind::Information);
   width = std::min(width, viewWidth);
   height = std::min(height, viewHeight);
 }

@@ -5,7 +5,7 @@
 
 #include "fx2d/VKL_FastTrigo.h"
 #include "platform/VKL_Display.h"
-#include "render/VKL_RenderTargetFramebuffer.h"
+#include "render/VKL_RenderTargetGL.h"
 
 // The off-screen target every frame is drawn into, and the settings of the
 // final composite that puts it on the window.
@@ -83,6 +83,12 @@ class RenderTarget {
   int32_t viewHeight = 0;
   int32_t viewOrigin = 0;
   GLuint frameTextures[kMaxTextures] = {};  // entry 0 is the frame texture
+  // The composites sample the frame through this (0: none to be had): linear
+  // and repeat like the texture, but without its anisotropy, which on a
+  // quad facing the viewer adds no detail and, in a software rasteriser,
+  // costs several times the plain lookup.
+  SamplerFunctions samplerFunctions;
+  GLuint compositeSampler = 0;
   float imageAlpha = 0.6f;
   float overlayAlpha = 0.03f;
   bool framebufferAllowed = true;
@@ -92,4 +98,5 @@ class RenderTarget {
   void OpenTargetBuffer();
   void SetInitialTargetState();
   void BeginComposite();
+  void UseCompositeSampler(bool on);
 };

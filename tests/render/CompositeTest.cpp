@@ -189,5 +189,8 @@ TEST_F(CompositeTest, CompositesLeaveTheWindowStateTheFrameCycleExpects) {
     GLfloat projection[16] = {};
     glGetFloatv(GL_PROJECTION_MATRIX, projection);
     EXPECT_FLOAT_EQ(projection[0], 2.0f / kView);  // the orthographic view
+    GLint sampler = -1;  // the composite's own sampler is bound only while it draws
+    glGetIntegerv(GL_SAMPLER_BINDING, &sampler);
+    EXPECT_EQ(sampler, 0);
   }
 }

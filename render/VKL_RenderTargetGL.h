@@ -2,11 +2,12 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
-// The framebuffer-object entry points the render target draws through,
-// fetched by name from the current context: the GL 3.0 / ARB names when the
-// context has them, else the EXT names when the driver lists
-// GL_EXT_framebuffer_object and GL_EXT_packed_depth_stencil. The enum values
-// are the same for both.
+// The GL entry points the render target uses beyond GL 1.x, fetched by name
+// from the current context and only where the driver offers them.
+
+// Framebuffer objects: the GL 3.0 / ARB names when the context has them,
+// else the EXT names when the driver lists GL_EXT_framebuffer_object and
+// GL_EXT_packed_depth_stencil. The enum values are the same for both.
 struct FramebufferFunctions {
   PFNGLGENFRAMEBUFFERSPROC genFramebuffers = nullptr;
   PFNGLBINDFRAMEBUFFERPROC bindFramebuffer = nullptr;
@@ -25,3 +26,17 @@ bool LoadFramebufferFunctions(FramebufferFunctions* functions);
 // RGBA8 colour and a combined depth and stencil buffer, and leaves it bound.
 // Returns 0, with the default framebuffer bound, when it is not complete.
 GLuint CreateColorDepthFramebuffer(const FramebufferFunctions& functions, int width, int height);
+
+// Sampler objects (GL 3.3 or GL_ARB_sampler_objects).
+struct SamplerFunctions {
+  PFNGLGENSAMPLERSPROC genSamplers = nullptr;
+  PFNGLBINDSAMPLERPROC bindSampler = nullptr;
+  PFNGLSAMPLERPARAMETERIPROC samplerParameteri = nullptr;
+};
+
+// Fills the entry points for the current context; false (all null) when the
+// driver offers no sampler objects.
+bool LoadSamplerFunctions(SamplerFunctions* functions);
+
+// A sampler with linear filtering, repeat wrap and no anisotropy.
+GLuint CreateLinearRepeatSampler(const SamplerFunctions& functions);

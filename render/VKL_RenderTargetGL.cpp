@@ -1,16 +1,18 @@
-#include "render/VKL_RenderTargetFramebuffer.h"
+#include "render/VKL_RenderTargetGL.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/VKL_Display.h"
 
 namespace {
 
-// Major number of the current context's GL version ("4.5 (Compatibility...").
-int ContextMajorVersion() {
+// Whether the current context's GL version ("4.5 (Compatibility...") is at
+// least major.minor.
+bool ContextVersionAtLeast(int major, int minor) {
   const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-  return version ? std::atoi(version) : 0;
+  int haveMajor = 0, haveMinor = 0;
+  if (!version || std::sscanf(version, "%d.%d", &haveMajor, &haveMinor) != 2) return false;
+  return haveMajor > major || (haveMajor == major && haveMinor >= minor);
 }
 
 template <typename Function>
@@ -21,7 +23,7 @@ bool Fetch(Function* slot, const char* name, const char* suffix) {
   return *slot != nullptr;
 }
 
-bool FetchAll(FramebufferFunctions* f, const char* suffix) {
+bool FetchFramebuffer(FramebufferFunctions* f, const char* suffix) {
   return Fetch(&f->genFramebuffers, "glGenFramebuffers", suffix) &&
          Fetch(&f->bindFramebuffer, "glBindFramebuffer", suffix) &&
          Fetch(&f->framebufferRenderbuffer, "glFramebufferRenderbuffer", suffix) &&
@@ -35,12 +37,12 @@ bool FetchAll(FramebufferFunctions* f, const char* suffix) {
 
 bool LoadFramebufferFunctions(FramebufferFunctions* functions) {
   const char* suffix = nullptr;
-  if (ContextMajorVersion() >= 3 || DisplayHasExtension("GL_ARB_framebuffer_object")) {
+  if (ContextVersionAtLeast(3, 0) || DisplayHasExtension("GL_ARB_framebuffer_object")) {
     suffix = "";
   } else if (DisplayHasExtension("GL_EXT_framebuffer_object") && DisplayHasExtension("GL_EXT_packed_depth_stencil")) {
     suffix = "EXT";
   }
-  if (suffix && FetchAll(functions, suffix)) return true;
+  if (suffix && FetchFramebuffer(functions, suffix)) return true;
   *functions = FramebufferFunctions();
   return false;
 }
@@ -63,4 +65,24 @@ GLuint CreateColorDepthFramebuffer(const FramebufferFunctions& f, int width, int
   if (f.checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return framebuffer;
   f.bindFramebuffer(GL_FRAMEBUFFER, 0);
   return 0;
+}
+
+bool LoadSamplerFunctions(SamplerFunctions* functions) {
+  if ((ContextVersionAtLeast(3, 3) || DisplayHasExtension("GL_ARB_sampler_objects")) &&
+      Fetch(&functions->genSamplers, "glGenSamplers", "") && Fetch(&functions->bindSampler, "glBindSampler", "") &&
+      Fetch(&functions->samplerParameteri, "glSamplerParameteri", "")) {
+    return true;
+  }
+  *functions = SamplerFunctions();
+  return false;
+}
+
+GLuint CreateLinearRepeatSampler(const SamplerFunctions& f) {
+  GLuint sampler = 0;
+  f.genSamplers(1, &sampler);
+  f.samplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  f.samplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  f.samplerParameteri(sampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  f.samplerParameteri(sampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  return sampler;
 }
