@@ -13,3 +13,4 @@ struct ToolCommand {
 };
 
 int RunV2dInfo(const Args& args);
+int RunRender(const Args& args);

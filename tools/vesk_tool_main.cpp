@@ -7,6 +7,8 @@
 // One line per subcommand; each lives in its own tools/Command*.cpp.
 static const ToolCommand kCommands[] = {
     {"v2d-info", "v2d-info FILE            list the pictures of a V2D container and any problem", RunV2dInfo},
+    {"render", "render FILE.v3d [--camera N] [--frame F] [--mode WxH] -o OUT.png\n"
+               "                           draw one scene headless and save the frame as PNG", RunRender},
 };
 
 static void PrintUsage(FILE* out) {
