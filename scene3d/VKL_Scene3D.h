@@ -26,6 +26,12 @@ class Scene3D {
   // Why the last SceneLoad refused its file; empty after a good load.
   const char* LoadFault() const { return loadFault; }
 
+  // Creates the GL textures of the loaded materials (entries 0-63 of
+  // textureNames) and of the two glow pictures "escena/raw.dat" and
+  // "escena/raw2.dat" (entries 64 and 65), and binds every object to its
+  // material. Needs a current GL context.
+  void SetupTextures();
+
   // Animation: one update step (scene update).
   void SceneUpdate();
 
@@ -98,5 +104,10 @@ class Scene3D {
   // Frees every array and sets every count to 0.
   void Clear();
 
+  // Releases the GL textures and glow pixels of an earlier SetupTextures.
+  void ReleaseTextures();
+
   char loadFault[256] = {};
+  uint32_t materialTextureCount = 0;  // entries 0.. made by SetupTextures
+  bool glowTexturesMade = false;
 };
