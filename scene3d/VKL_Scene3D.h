@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "render/VKL_SceneFog.h"
 #include "scene3d/VKL_BezierPath.h"
 #include "scene3d/VKL_SceneCamera.h"
 #include "scene3d/VKL_SceneLight.h"
@@ -81,6 +82,7 @@ class Scene3D {
   uint32_t pathCount = 0;
   float upVector[3] = {0.0f, 0.0f, 1.0f};
   SceneCamera* cameras = nullptr;
+  SceneFog fog;
   bool fogEnabled = false;
   SceneLight* lights = nullptr;
   BezierPath* paths = nullptr;

@@ -17,3 +17,4 @@ int RunConfigInfo(const Args& args);
 int RunMarksDump(const Args& args);
 int RunMarksBuild(const Args& args);
 int RunSceneInfo(const Args& args);
+int RunRender(const Args& args);
