@@ -1,6 +1,7 @@
 #include "tools/authoring/ProceduralMesh.h"
 
 #include <cmath>
+#include <utility>
 
 namespace shape {
 
@@ -148,6 +149,13 @@ Mesh Transformed(Mesh mesh, const std::function<Vec3(Vec3)>& f) {
 
 Mesh Translated(Mesh mesh, Vec3 offset) {
   for (Vec3& v : mesh.vertices) v = Add(v, offset);
+  return mesh;
+}
+
+Mesh Inverted(Mesh mesh) {
+  for (Face& f : mesh.faces) std::swap(f.b, f.c);
+  for (Face& f : mesh.faceTexIndices) std::swap(f.b, f.c);
+  ComputeNormals(mesh);
   return mesh;
 }
 

@@ -47,6 +47,9 @@ Mesh MorphVariant(int variant, float size);
 // Moves every vertex, then recomputes the normals.
 Mesh Transformed(Mesh mesh, const std::function<Vec3(Vec3)>& f);
 Mesh Translated(Mesh mesh, Vec3 offset);
+// Faces turned inside out (winding and normals reversed), for shapes seen
+// from within.
+Mesh Inverted(Mesh mesh);
 // Appends b's vertices and faces to a (face sub-material ids kept).
 Mesh Merged(Mesh a, const Mesh& b);
 // Sets every face's sub-material id to the given one.

@@ -80,13 +80,13 @@ constexpr Glyph kFont[] = {
     {'W', {17, 17, 17, 21, 21, 21, 10}}, {'.', {0, 0, 0, 0, 0, 12, 12}},
 };
 
+}  // namespace
+
 bool GlyphPixel(char letter, int column, int row) {
   for (const Glyph& g : kFont)
     if (g.letter == letter) return (g.rows[row] >> (4 - column)) & 1;
   return false;
 }
-
-}  // namespace
 
 const Palette kCoolPalette{{0.35f, 0.45f, 0.6f}, {0.35f, 0.35f, 0.4f}, {0.6f, 0.5f, 0.4f}};
 const Palette kWarmPalette{{0.6f, 0.35f, 0.35f}, {0.4f, 0.3f, 0.35f}, {0.0f, 0.15f, 0.3f}};

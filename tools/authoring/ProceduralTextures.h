@@ -37,7 +37,10 @@ RgbImage EnvironmentMap(int width, int height, const Palette& palette);
 RgbImage Glow(int size, Colour colour, float sharpness);
 RgbImage Starburst(int size, Colour colour, int rays);
 RgbImage Halo(int size, Colour colour, float radius);
-// Text in a built-in 5 x 7 capital font over a dark gradient, centred.
+// Whether pixel (column 0-4, row 0-6, top row 0) of a capital of the
+// built-in 5 x 7 font is lit; unknown letters are blank.
+bool GlyphPixel(char letter, int column, int row);
+// Text in the built-in 5 x 7 capital font over a dark gradient, centred.
 RgbImage Banner(int width, int height, const std::string& text, const Palette& palette);
 
 }  // namespace texgen
