@@ -11,3 +11,5 @@ struct ToolCommand {
   const char* usage;
   int (*run)(const Args& args);
 };
+
+int RunV2dInfo(const Args& args);

@@ -6,7 +6,7 @@
 
 // One line per subcommand; each lives in its own tools/Command*.cpp.
 static const ToolCommand kCommands[] = {
-    {nullptr, nullptr, nullptr},
+    {"v2d-info", "v2d-info FILE            list the pictures of a V2D container and any problem", RunV2dInfo},
 };
 
 static void PrintUsage(FILE* out) {
