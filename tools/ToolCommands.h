@@ -13,3 +13,6 @@ struct ToolCommand {
 };
 
 int RunV2dInfo(const Args& args);
+int RunConfigInfo(const Args& args);
+int RunMarksDump(const Args& args);
+int RunMarksBuild(const Args& args);

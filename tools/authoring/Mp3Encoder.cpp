@@ -14,10 +14,18 @@ using LameHandle = std::unique_ptr<lame_global_flags, LameCloser>;
 // LAME's documented worst case for an output buffer: 1.25 x samples + 7200.
 size_t OutputBound(size_t frames) { return frames + frames / 4 + 7200; }
 
+bool IsMp3Rate(int rate) {
+  for (int r : {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000})
+    if (r == rate) return true;
+  return false;
+}
+
 LameHandle MakeEncoder(const Mp3EncodeSettings& s) {
   LameHandle gfp(lame_init());
   if (!gfp) return gfp;
   lame_set_in_samplerate(gfp.get(), s.sampleRate);
+  // Keep the input's rate (LAME would otherwise pick one from the bit rate).
+  if (IsMp3Rate(s.sampleRate)) lame_set_out_samplerate(gfp.get(), s.sampleRate);
   lame_set_num_channels(gfp.get(), s.channels);
   lame_set_mode(gfp.get(), s.channels == 1 ? MONO : JOINT_STEREO);
   lame_set_brate(gfp.get(), s.bitrateKbps);

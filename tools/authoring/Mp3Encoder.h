@@ -6,7 +6,7 @@
 #include <vector>
 
 struct Mp3EncodeSettings {
-  int sampleRate = 44100;  // of the input; the MP3 keeps it when MP3 allows it
+  int sampleRate = 44100;  // of the input; the MP3 keeps it when it is an MP3 rate
   int channels = 2;        // 1 or 2; samples are interleaved for 2
   int bitrateKbps = 128;   // constant bit rate
 };
