@@ -25,6 +25,10 @@ class SceneObject {
   void BindMaterial(SceneMaterial* bound);
   void SetTextureNames(uint32_t* names) { textureNames = names; }
 
+  // Probes the multitexture and register-combiner extensions and records
+  // in multitextureReady whether two texture units are usable.
+  void SetupGLExtensions();
+
   // Prepares a morph of this object toward target's current shape: whole
   // steps per vertex and axis. Objects with other vertex counts are not
   // prepared. The reference vertex is not used.
