@@ -16,3 +16,4 @@ int RunV2dInfo(const Args& args);
 int RunConfigInfo(const Args& args);
 int RunMarksDump(const Args& args);
 int RunMarksBuild(const Args& args);
+int RunMakeShow(const Args& args);
