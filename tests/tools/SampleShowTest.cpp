@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -14,6 +15,8 @@
 #include "engine/VKL_Events.h"
 #include "fx2d/VKL_V2DReader.h"
 #include "platform/VKL_Audio.h"
+#include "scene3d/V3DFixtures.h"
+#include "scene3d/VKL_Scene3D.h"
 #include "support/ScratchDir.h"
 #include "textures/VKL_TextureLoader.h"
 #include "tools/authoring/ShowMaker.h"
@@ -81,7 +84,132 @@ std::vector<DecodedPicture> DecodeV2D(const std::string& path) {
   return out;
 }
 
+// What the composition and the actions need of each scene slot.
+struct SceneNeeds {
+  int slot;
+  const char* file;
+  uint32_t lights, cameras;
+  std::vector<std::string> objects;
+};
+
+const std::vector<SceneNeeds>& ShowSceneNeeds() {
+  static const std::vector<SceneNeeds> needs = {
+      {2, "test01.v3d", 5, 6, {"INNER", "OUTER", "STAR", "Box01"}},
+      {3, "test02.v3d", 4, 4, {"BACK", "GAMUT", "GAMUT01", "GAMUT02", "GAMUT03", "GAMUT04", "Drooler"}},
+      {4, "test03.v3d", 6, 5, {"roots", "roots01", "roots02", "roots03", "roots04", "OUT", "OUT01"}},
+      {5, "test04.v3d", 7, 4, {"COVA", "CENTRE"}},
+      {1, "fx01.v3d", 6, 1, {"Plane01", "Box01", "Box02", "Box03", "Box04", "Box05"}},
+      {7, "fx02.v3d", 8, 4, {"CD1", "CD2", "CD3", "CD4"}},
+      {0, "vesk.v3d", 6, 8, {"bluezin", "bluezin01", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l",
+                             "m", "n", "blue", "bola02", "h01", "h02", "Box01", "bola03"}},
+  };
+  return needs;
+}
+
+const SceneObject* FindObject(const Scene3D& scene, const std::string& name) {
+  for (uint32_t i = 0; i < scene.objectCount; ++i)
+    if (name == scene.objects[i].name) return &scene.objects[i];
+  return nullptr;
+}
+
+// The seven scenes of the suite's show, loaded once by slot.
+class SampleShowScenes : public SampleShow {
+ protected:
+  static void SetUpTestSuite() {
+    SampleShow::SetUpTestSuite();
+    if (!made_) return;
+    SetGLExtensionLoader(&kFullDriver);
+    testing::internal::CaptureStderr();
+    for (const SceneNeeds& n : ShowSceneNeeds()) {
+      scenes_[n.slot] = new Scene3D;
+      scenes_[n.slot]->SceneLoad(File(n.file).c_str());
+    }
+    notices_ = new std::string(testing::internal::GetCapturedStderr());
+    SetGLExtensionLoader(nullptr);
+  }
+  static void TearDownTestSuite() {
+    for (auto& [slot, scene] : scenes_) delete scene;
+    scenes_.clear();
+    delete notices_;
+    notices_ = nullptr;
+    SampleShow::TearDownTestSuite();
+  }
+  static std::map<int, Scene3D*> scenes_;
+  static std::string* notices_;
+};
+std::map<int, Scene3D*> SampleShowScenes::scenes_;
+std::string* SampleShowScenes::notices_ = nullptr;
+
 }  // namespace
+
+TEST_F(SampleShowScenes, EverySceneLoadsWithoutNoticeAndHoldsWhatTheShowAddresses) {
+  EXPECT_EQ(*notices_, "");
+  for (const SceneNeeds& n : ShowSceneNeeds()) {
+    SCOPED_TRACE(n.file);
+    const Scene3D& scene = *scenes_[n.slot];
+    EXPECT_STREQ(scene.LoadFault(), "");
+    EXPECT_EQ(scene.lightCount, n.lights);
+    EXPECT_GE(scene.cameraCount, n.cameras);
+    for (const std::string& name : n.objects) EXPECT_NE(FindObject(scene, name), nullptr) << name;
+  }
+  // The one further object of the title scene, which the composition names by its own name.
+  EXPECT_EQ(scenes_[0]->objectCount, ShowSceneNeeds().back().objects.size() + 1);
+}
+
+TEST_F(SampleShowScenes, ObjectsFitTheProgramsMorphsStrandsAndClocksThatUseThem) {
+  // The morph family shares one vertex count.
+  const Scene3D& roots = *scenes_[4];
+  for (const char* target : {"roots01", "roots02", "roots03", "roots04"})
+    EXPECT_EQ(FindObject(roots, target)->vertexCount, FindObject(roots, "roots")->vertexCount) << target;
+  // The programs move faces in groups; the harmonic one (faces / 64)^2 of them.
+  for (const SceneObject* o : {FindObject(*scenes_[3], "Drooler"), FindObject(*scenes_[5], "CENTRE")}) {
+    EXPECT_GE(o->faceCount, 2000u) << o->name;
+    EXPECT_LE(o->faceCount, 8000u) << o->name;  // the start of a program sorts the faces, quadratically
+  }
+  EXPECT_GT(FindObject(*scenes_[5], "CENTRE")->vertexCount, 31u);  // strands grow from vertices 18 and 31
+  // The actions run the gamut's own clock up to frame 191.
+  const SceneObject* gamut = FindObject(*scenes_[3], "GAMUT");
+  EXPECT_GT(gamut->posKeyCount, 191u);
+  EXPECT_GT(gamut->rotKeyCount, 191u);
+}
+
+TEST_F(SampleShowScenes, TimelineSelectsOnlyCamerasAndFixedSceneActionsThatExistWhereTheyFire) {
+  auto marks = std::make_unique<ScriptMarkList>();
+  marks->LoadFile(File("actions.bin").c_str());
+  int current = 0;  // the composition leaves the title scene current
+  int fired = 0;
+  for (int i = 0; i < marks->LoadedCount(); ++i) {
+    const int a = marks->ActionAt(i);
+    SCOPED_TRACE("mark " + std::to_string(i) + ", action " + std::to_string(a));
+    if (a <= 5 || (a >= 8 && a <= 11)) current = a;
+    const bool loaded = scenes_.count(current) > 0;
+    if (a == 3) {
+      EXPECT_GT(scenes_[3]->cameraCount, 2u);  // the cut to slot 3 selects camera 2
+    }
+    if (a >= 42 && a <= 49) {
+      ASSERT_TRUE(loaded);
+      EXPECT_LT(uint32_t(a - 42), scenes_[current]->cameraCount);
+    }
+    if (a >= 87 && a <= 90) {
+      EXPECT_LT(uint32_t(a - 87), scenes_[7]->cameraCount);
+    }
+    // Clock, particle, morph, program and strand actions are shown while their scene is current.
+    if (a >= 60 && a <= 62) {
+      EXPECT_TRUE(current == 3 || current == 5);
+    }
+    if (a == 63 || (a >= 84 && a <= 86)) {
+      EXPECT_EQ(current, 5);
+    }
+    if (a >= 69 && a <= 76) {
+      EXPECT_EQ(current, 4);
+    }
+    if (a == 82 || a == 83) {
+      EXPECT_EQ(current, 3);
+    }
+    ++fired;
+  }
+  EXPECT_GT(fired, 0);
+}
 
 TEST_F(SampleShow, PicturesAndGlowsDecodeWithoutNoticeInTheirSizes) {
   testing::internal::CaptureStderr();
