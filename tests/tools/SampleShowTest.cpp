@@ -372,3 +372,23 @@ TEST(SampleShowCommand, MakesAShowAndExplainsBadArguments) {
   EXPECT_EQ(run(tool + dir.Path() + " --seconds 4 --authoring"), 0);
   for (const char* name : kShowFiles) EXPECT_TRUE(std::filesystem::exists(dir / ("escena/" + std::string(name)))) << name;
 }
+
+TEST(SampleShowMaker, MusicGoesRightAfterTheSceneOrIsRefusedWhenTheSceneIsTooLarge) {
+  const std::vector<uint8_t> mp3 = {0xFF, 0xFB, 0x90, 0x00};
+  std::string error;
+  std::vector<uint8_t> fits(kMusicOffset, 7);
+  ASSERT_TRUE(PlaceMusicAfterScene(fits, mp3, error));
+  ASSERT_EQ(fits.size(), kMusicOffset + mp3.size());
+  EXPECT_EQ(fits[kMusicOffset - 1], 7);
+  EXPECT_EQ(fits[kMusicOffset], 0xFF);
+
+  std::vector<uint8_t> small = {1, 2, 3};
+  ASSERT_TRUE(PlaceMusicAfterScene(small, mp3, error));
+  EXPECT_EQ(small[3], 0);  // padding
+  EXPECT_EQ(small[kMusicOffset + 1], 0xFB);
+
+  std::vector<uint8_t> large(kMusicOffset + 1, 7);
+  EXPECT_FALSE(PlaceMusicAfterScene(large, mp3, error));
+  EXPECT_EQ(large.size(), kMusicOffset + 1);
+  EXPECT_NE(error.find("343771 bytes"), std::string::npos) << error;
+}

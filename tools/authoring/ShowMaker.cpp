@@ -30,7 +30,7 @@ class ShowWriter {
   ShowWriter(std::string folder, std::string& error, const std::function<void(const std::string&)>& report)
       : folder_(std::move(folder)), error_(error), report_(report) {}
 
-  bool Bytes(const std::string& name, const std::vector<uint8_t>& bytes) {
+  bool Bytes(const std::string& name, const std::vector<uint8_t>& bytes, const std::string& note = "") {
     BinaryWriter out;
     out.Bytes(bytes.data(), bytes.size());
     const std::string path = Path(name), temporary = path + ".tmp";
@@ -38,7 +38,7 @@ class ShowWriter {
       std::remove(temporary.c_str());
       return Fail("cannot write " + path);
     }
-    return Wrote(name, bytes.size());
+    return Wrote(name, bytes.size(), note);
   }
 
   bool Pictures(const std::string& name, const std::vector<SlotPicture>& pictures) {
@@ -62,8 +62,8 @@ class ShowWriter {
 
  private:
   std::string Path(const std::string& name) const { return folder_ + "/" + name; }
-  bool Wrote(const std::string& name, size_t size) {
-    if (report_) report_("escena/" + name + "  " + std::to_string(size) + " bytes");
+  bool Wrote(const std::string& name, size_t size, const std::string& note = "") {
+    if (report_) report_("escena/" + name + "  " + std::to_string(size) + " bytes" + note);
     return true;
   }
 
@@ -85,22 +85,29 @@ bool SceneBytes(const showscene::Scene& scene, std::vector<uint8_t>& bytes, std:
 
 // The title scene, padded to the music offset, followed by the music.
 bool TitleWithMusic(const showscene::Scene& title, double seconds, std::vector<uint8_t>& bytes,
-                    std::string& error) {
+                    std::string& note, std::string& error) {
   if (!SceneBytes(title, bytes, error)) return false;
-  if (bytes.size() > kMusicOffset) {
-    error = title.fileName + ": the scene takes " + std::to_string(bytes.size()) + " bytes, more than the " +
-            std::to_string(kMusicOffset) + " that fit before the music";
-    return false;
-  }
-  bytes.resize(kMusicOffset, 0);
+  note = " (scene " + std::to_string(bytes.size()) + " bytes, music from byte " + std::to_string(kMusicOffset) + ")";
   const std::vector<int16_t> pcm = SynthesizeMusic(seconds);
   std::vector<uint8_t> mp3;
   if (!EncodeMp3(pcm.data(), pcm.size() / 2, Mp3EncodeSettings{}, mp3, error)) return false;
-  bytes.insert(bytes.end(), mp3.begin(), mp3.end());
-  return true;
+  if (PlaceMusicAfterScene(bytes, mp3, error)) return true;
+  error = title.fileName + ": " + error;
+  return false;
 }
 
 }  // namespace
+
+bool PlaceMusicAfterScene(std::vector<uint8_t>& sceneBytes, const std::vector<uint8_t>& mp3, std::string& error) {
+  if (sceneBytes.size() > kMusicOffset) {
+    error = "the scene takes " + std::to_string(sceneBytes.size()) + " bytes, more than the " +
+            std::to_string(kMusicOffset) + " that fit before the music";
+    return false;
+  }
+  sceneBytes.resize(kMusicOffset, 0);
+  sceneBytes.insert(sceneBytes.end(), mp3.begin(), mp3.end());
+  return true;
+}
 
 std::string ShowConfigText(bool authoring) {
   // The reader finds the keys in this order only, each value up to the end
@@ -134,9 +141,10 @@ bool MakeShow(const std::string& dir, const ShowOptions& options, std::string& e
   ShowWriter out(folder, error, report);
   for (const showscene::Scene& scene : showscene::SampleScenes()) {
     std::vector<uint8_t> bytes;
-    const bool built = scene.fileName == "vesk.v3d" ? TitleWithMusic(scene, options.seconds, bytes, error)
+    std::string note;
+    const bool built = scene.fileName == "vesk.v3d" ? TitleWithMusic(scene, options.seconds, bytes, note, error)
                                                     : SceneBytes(scene, bytes, error);
-    if (!built || !out.Bytes(scene.fileName, bytes)) return false;
+    if (!built || !out.Bytes(scene.fileName, bytes, note)) return false;
   }
   const std::string config = ShowConfigText(options.authoring);
   return out.Pictures("load.v2d", LoadingPictures()) && out.Pictures("gr1.v2d", OverlayPictures(1)) &&

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tools/authoring/ShowArrangement.h"
 
@@ -16,6 +17,11 @@ struct ShowOptions {
   double seconds = kDefaultShowSeconds;  // length of the music
   bool authoring = false;                // keyboard recording and saving on
 };
+
+// Pads the scene's bytes to kMusicOffset and appends the MP3 stream. False,
+// with the reason in `error` and the bytes unchanged, when the scene is
+// larger than the offset.
+bool PlaceMusicAfterScene(std::vector<uint8_t>& sceneBytes, const std::vector<uint8_t>& mp3, std::string& error);
 
 // The text of escena/Config.ini for playback, or for authoring.
 std::string ShowConfigText(bool authoring);
