@@ -18,3 +18,4 @@ int RunMarksDump(const Args& args);
 int RunMarksBuild(const Args& args);
 int RunSceneInfo(const Args& args);
 int RunRender(const Args& args);
+int RunMakeShow(const Args& args);
