@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include "engine/VKL_Config.h"
+
 const int kOverlayFlashSlot[kOverlaySwitches] = {
     0, 1, 2, 3, 4,                 // switches 0-4
     8, 9, 10, 11, 12, 13, 14,      // switches 5-11
@@ -54,8 +56,24 @@ void DemoEngine::StepPulse() {
   scenes[currentScene].SetAspectRatio(pulse);
 }
 
+// One frame: the scenes are drawn into the render target, captured into its
+// frame texture and composited over the window. (Overlays and frame
+// distortions join here once they exist.)
 void DemoEngine::RenderPass() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  renderTarget.BeginFrame();
+  DrawScenes();
+  renderTarget.CaptureFrame();
+  if (clearAfterScene) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  renderTarget.EndFrame();
+  if (motionBlurOn) {
+    renderTarget.CompositeMotionBlur();
+  } else {
+    renderTarget.CompositePlain();
+  }
+}
+
+void DemoEngine::DrawScenes() {
   if (currentScene < 0) return;
   Scene3D& current = scenes[currentScene];
   current.SetNoDepthTest(false);
@@ -72,8 +90,12 @@ void DemoEngine::RenderPass() {
 }
 
 void DemoEngine::ResetShowState() {
+  // The timeline starts again from its first mark, whatever the start position.
+  marks.ClearMarks();
+  marks.LoadFile(kMarksFile);
   for (bool& on : flashOn) on = false;
   for (int slot = 0; slot < kScenesResetOnLoop; ++slot) scenes[slot].currentFrame = 0.0f;
+  if (useMusic) soundSys.OpenAndPlay(musicFile, kMusicDataOffset);
   motionBlurOn = false;
   clearAfterScene = false;
   for (bool& on : distortionOn) on = false;
@@ -81,4 +103,5 @@ void DemoEngine::ResetShowState() {
   currentCamera = 0;
   secondCamera = 0;
   currentScene = -1;
+  soundSys.ClearEnded();
 }

@@ -1,6 +1,9 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/VKL_Events.h"
+#include "engine/VKL_SoundSys.h"
+#include "render/VKL_RenderTarget.h"
 #include "scene3d/VKL_Scene3D.h"
 
 // Slot counts of the show; hard limits.
@@ -55,7 +58,12 @@ class DemoEngine {
   bool playMarks = false;
   bool keyboardRecording = false;
 
+  // The show's clock and its timeline.
+  SoundSys soundSys;
+  ScriptMarkList marks;
+
   // Frame composition.
+  RenderTarget renderTarget;  // every frame is drawn into it, then composited
   bool clearAfterScene = false;
   bool distortionOn[kDistortionSlots] = {};
   int32_t pass2DstBlend = 4;
@@ -85,5 +93,6 @@ class DemoEngine {
   int32_t secondCamera = 0;
 
  private:
+  void DrawScenes();
   void StepPulse();
 };

@@ -3,27 +3,6 @@
 // Engine operations whose subsystems are not built yet. Each one is removed
 // from this file when the real one arrives.
 
-// The configuration reader is not built yet: the defaults stay.
-void DemoEngine::ReadConfig(const char*) {}
-
-// The show's content is not built yet; only the update rate the built show runs at is set.
-void DemoEngine::BuildShow(float, float, int) { updateRate = 30; }
-
-// The music player is not built yet: the loop flag has nowhere to go.
-void DemoEngine::SetShowLoop(bool) {}
-
-// The music player is not built yet: there is no music to start.
-void DemoEngine::StartMusic(uint32_t) {}
-
-// The music player is not built yet: there is no music to stop.
-void DemoEngine::StopMusic() {}
-
-// The action marks are not built yet: the timeline stays empty.
-void DemoEngine::PrepareTimeline(const char*) {}
-
-// The music player is not built yet: the music never ends.
-bool DemoEngine::CheckMusicEnd() { return false; }
-
 // The action table is not built yet: no action is performed.
 void DemoEngine::PlayActions() {}
 

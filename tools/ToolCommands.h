@@ -11,3 +11,8 @@ struct ToolCommand {
   const char* usage;
   int (*run)(const Args& args);
 };
+
+int RunV2dInfo(const Args& args);
+int RunConfigInfo(const Args& args);
+int RunMarksDump(const Args& args);
+int RunMarksBuild(const Args& args);
