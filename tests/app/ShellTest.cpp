@@ -33,6 +33,27 @@ CommandLine WindowedLine() {
   return line;
 }
 
+TEST(Shell, CommandLineChoicesReplaceTheDialog) {
+  CommandLine line;
+  line.skipDialog = true;
+  line.loop = true;
+  int width = 0;
+  int height = 0;
+  SetupOptions options = OptionsFromCommandLine(line, width, height);
+  EXPECT_EQ(width, 640);  // the dialog's default
+  EXPECT_EQ(height, 480);
+  EXPECT_TRUE(options.fullScreen);
+  EXPECT_TRUE(options.showLoop);
+  EXPECT_EQ(options.colorBits, 32);
+  EXPECT_TRUE(options.detailMaps);
+  line = WindowedLine();
+  options = OptionsFromCommandLine(line, width, height);
+  EXPECT_EQ(width, 320);
+  EXPECT_EQ(height, 200);
+  EXPECT_FALSE(options.fullScreen);
+  EXPECT_FALSE(options.showLoop);
+}
+
 // The shell run in this process on the headless display, with the events
 // that end it already waiting. The clock is virtual so the loading pause
 // takes no time.
