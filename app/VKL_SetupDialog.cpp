@@ -23,7 +23,7 @@ const DialogControl kSetupControls[kSetupControlCount] = {
     {kId32Bits, ControlKind::RadioButton, "32 bits", 0, 0, 0, 0, false},
     {kIdStatic, ControlKind::GroupBox, "Select Resolution", 80, 6, 105, 38, true},
     {kIdStatic, ControlKind::GroupBox, "Color Depth", 0, 0, 0, 0, false},
-    {kIdStatic, ControlKind::Picture, "", 7, 6, 88, 67, true},
+    {kIdStatic, ControlKind::Picture, "", 7, 6, 68, 67, true},
 };
 
 namespace {

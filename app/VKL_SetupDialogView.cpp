@@ -6,9 +6,9 @@
 #include "platform/VKL_DialogWindow.h"
 
 namespace {
-// Dialog units to pixels for the dialog's 8-point font.
-constexpr float kUnitX = 1.5f;
-constexpr float kUnitY = 1.625f;
+// Dialog units to pixels, sized for ImGui's default font.
+constexpr float kUnitX = 2.0f;
+constexpr float kUnitY = 2.0f;
 
 ImVec2 Pixels(int x, int y) { return ImVec2(x * kUnitX, y * kUnitY); }
 
@@ -30,6 +30,7 @@ void DrawPicture(const DialogControl& control) {
   const ImVec2 a = Pixels(control.x, control.y);
   const ImVec2 b = Pixels(control.x + control.width, control.y + control.height);
   const float horizon = a.y + (b.y - a.y) * 0.6f;
+  draw->PushClipRect(a, b, true);
   draw->AddRectFilledMultiColor(a, ImVec2(b.x, horizon), IM_COL32(20, 10, 60, 255), IM_COL32(20, 10, 60, 255),
                                 IM_COL32(230, 90, 60, 255), IM_COL32(230, 90, 60, 255));
   draw->AddRectFilled(ImVec2(a.x, horizon), b, IM_COL32(10, 5, 25, 255));
@@ -40,6 +41,7 @@ void DrawPicture(const DialogControl& control) {
     draw->AddLine(ImVec2(a.x, y), ImVec2(b.x, y), IM_COL32(255, 60, 200, 200));
   draw->AddCircleFilled(ImVec2(centre, horizon - 8.0f), 10.0f, IM_COL32(255, 200, 80, 255));
   draw->AddText(ImVec2(a.x + 6.0f, a.y + 4.0f), IM_COL32(255, 255, 255, 255), "VESK");
+  draw->PopClipRect();
 }
 
 void DrawControl(SetupDialog& dialog, const DialogControl& control) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/VKL_DisplayWindow.h"
+#include "app/VKL_LoadingScreen.h"
 #include "app/VKL_MainLoop.h"
 #include "app/VKL_SetupDialogView.h"
 #include "platform/VKL_Clock.h"
@@ -51,6 +52,7 @@ SetupOptions OptionsFromCommandLine(const CommandLine& line, int& width, int& he
 }
 
 void StartShow(DemoEngine& engine, const SetupOptions& options, int width, int height) {
+  ShowLoadingScreen(width, height);
   engine.ReadConfig("escena/Config.ini");
   engine.SetDetailMaps(options.detailMaps);
   engine.BuildShow(static_cast<float>(width), static_cast<float>(height), options.colorBits);

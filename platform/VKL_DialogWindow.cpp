@@ -48,7 +48,7 @@ bool Open(DialogWindow& dialog, const char* title, int width, int height) {
   SDL_RaiseWindow(dialog.window);
   ImGui::CreateContext();
   ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini in the data folder
-  ImGui::StyleColorsClassic();
+  ImGui::StyleColorsLight();
   dialog.imguiStarted = ImGui_ImplSDL2_InitForOpenGL(dialog.window, dialog.context) && ImGui_ImplOpenGL2_Init();
   return dialog.imguiStarted;
 }
@@ -62,7 +62,7 @@ void Render(const DialogWindow& dialog) {
   ImGui::Render();
   const ImGuiIO& io = ImGui::GetIO();
   glViewport(0, 0, static_cast<int>(io.DisplaySize.x), static_cast<int>(io.DisplaySize.y));
-  glClearColor(0.83f, 0.82f, 0.78f, 1.0f);
+  glClearColor(0.94f, 0.94f, 0.94f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
   ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
   SDL_GL_SwapWindow(dialog.window);

@@ -12,6 +12,7 @@ struct ToolCommand {
   int (*run)(const Args& args);
 };
 
+int RunV2dInfo(const Args& args);
 int RunConfigInfo(const Args& args);
 int RunMarksDump(const Args& args);
 int RunMarksBuild(const Args& args);

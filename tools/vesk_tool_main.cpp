@@ -6,6 +6,7 @@
 
 // One line per subcommand; each lives in its own tools/Command*.cpp.
 static const ToolCommand kCommands[] = {
+    {"v2d-info", "v2d-info FILE            list the pictures of a V2D container and any problem", RunV2dInfo},
     {"config-info", "config-info [FILE]       print what Config.ini sets and which keys it lacks", RunConfigInfo},
     {"marks-dump", "marks-dump FILE          print an actions file as text, one mark per line", RunMarksDump},
     {"marks-build", "marks-build TEXT -o FILE build an actions file from that text", RunMarksBuild},
