@@ -181,6 +181,10 @@ int CaptureShow(DemoEngine& engine, const CaptureSettings& settings, int& frames
 }
 
 int RunCapture(DemoEngine& engine, const CommandLine& line) {
+  std::error_code fsError;
+  if (!std::filesystem::is_directory("escena", fsError))
+    return Fail("no escena/ folder in " + std::filesystem::current_path(fsError).string() +
+                ": there is no show to capture (see --data)");
   // Headless and frame-exact: no screen, no dialog, no real time.
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
   NotifyUseDialogs(false);
