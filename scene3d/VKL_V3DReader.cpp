@@ -205,7 +205,7 @@ bool V3DReader::ReadHeader() {
   in.U16();
   scene.loopStartFrame = 0;
   scene.currentFrame = 0.0f;
-  return !Ended("the header", 0);
+  return !in.Failed() || Fail("the header cannot be read");
 }
 
 bool V3DReader::ReadObject(SceneObject& o, uint32_t index) {
@@ -465,8 +465,7 @@ bool V3DReader::FindCameras() {
     if (hit != end) {
       const long match = bufferStart + (hit - buffer);
       if (match < 2) return Fail("the camera section would start before the file");
-      in.Seek(match - 2);
-      return !Ended("the camera search", 0);
+      return in.Seek(match - 2) || Fail("the camera section cannot be reached");
     }
     carried = std::min(filled, textLength - 1);
     std::memmove(buffer, end - carried, static_cast<size_t>(carried));
