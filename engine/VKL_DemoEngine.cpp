@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include "engine/VKL_Config.h"
+
 const int kOverlayFlashSlot[kOverlaySwitches] = {
     0, 1, 2, 3, 4,                 // switches 0-4
     8, 9, 10, 11, 12, 13, 14,      // switches 5-11
@@ -88,8 +90,12 @@ void DemoEngine::DrawScenes() {
 }
 
 void DemoEngine::ResetShowState() {
+  // The timeline starts again from its first mark, whatever the start position.
+  marks.ClearMarks();
+  marks.LoadFile(kMarksFile);
   for (bool& on : flashOn) on = false;
   for (int slot = 0; slot < kScenesResetOnLoop; ++slot) scenes[slot].currentFrame = 0.0f;
+  if (useMusic) soundSys.OpenAndPlay(musicFile, kMusicDataOffset);
   motionBlurOn = false;
   clearAfterScene = false;
   for (bool& on : distortionOn) on = false;
@@ -97,4 +103,5 @@ void DemoEngine::ResetShowState() {
   currentCamera = 0;
   secondCamera = 0;
   currentScene = -1;
+  soundSys.ClearEnded();
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/VKL_Events.h"
+#include "engine/VKL_SoundSys.h"
 #include "render/VKL_RenderTarget.h"
 #include "scene3d/VKL_Scene3D.h"
 
@@ -55,6 +57,10 @@ class DemoEngine {
   bool loadMarks = false;
   bool playMarks = false;
   bool keyboardRecording = false;
+
+  // The show's clock and its timeline.
+  SoundSys soundSys;
+  ScriptMarkList marks;
 
   // Frame composition.
   RenderTarget renderTarget;  // every frame is drawn into it, then composited

@@ -1,10 +1,26 @@
 #include "scene3d/VKL_Scene3D.h"
 
 Scene3D::Scene3D() = default;
-Scene3D::~Scene3D() = default;
 
-void Scene3D::SetAspectRatio(float ratio) {
-  if (ratio > 0.1f && ratio < 24.0f) aspectRatio = ratio;
+Scene3D::~Scene3D() {
+  Clear();
+  delete[] rawPixels[0];
+  delete[] rawPixels[1];
 }
 
-void Scene3D::SetNoDepthTest(uint8_t flag) { noDepthTest = flag != 0; }
+void Scene3D::Clear() {
+  // Objects point at materials; both go together.
+  delete[] objects;
+  delete[] materials;
+  delete[] cameras;
+  delete[] lights;
+  delete[] paths;
+  delete[] drawOrder;
+  objects = nullptr;
+  materials = nullptr;
+  cameras = nullptr;
+  lights = nullptr;
+  paths = nullptr;
+  drawOrder = nullptr;
+  objectCount = cameraCount = materialCount = lightCount = pathCount = 0;
+}

@@ -1,12 +1,36 @@
 #pragma once
 #include <cstdint>
 
+#include "render/VKL_SceneFog.h"
+#include "scene3d/VKL_BezierPath.h"
+#include "scene3d/VKL_SceneCamera.h"
+#include "scene3d/VKL_SceneLight.h"
+#include "scene3d/VKL_SceneMaterial.h"
+#include "scene3d/VKL_SceneObject.h"
+#include "scene3d/VKL_SceneRecords.h"
+
 // One loaded V3D scene: objects, materials, cameras, lights and paths, and
-// the per-scene settings the render pass reads.
+// the per-scene settings the render pass reads. The arrays are sized by the
+// file when it is read; the scene owns them and frees them when it is
+// loaded again or destroyed.
 class Scene3D {
  public:
   Scene3D();
   virtual ~Scene3D();
+  Scene3D(const Scene3D&) = delete;
+  Scene3D& operator=(const Scene3D&) = delete;
+
+  // Reads a V3D file into the scene. A missing or malformed file is
+  // reported with a notice and leaves the scene empty.
+  void SceneLoad(const char* fileName);
+  // Why the last SceneLoad refused its file; empty after a good load.
+  const char* LoadFault() const { return loadFault; }
+
+  // Creates the GL textures of the loaded materials (entries 0-63 of
+  // textureNames) and of the two glow pictures "escena/raw.dat" and
+  // "escena/raw2.dat" (entries 64 and 65), and binds every object to its
+  // material. Needs a current GL context.
+  void SetupTextures();
 
   // Animation: one update step (scene update).
   void SceneUpdate();
@@ -16,13 +40,74 @@ class Scene3D {
   void SelectCamera(uint8_t index);
   void ActivateSceneState();
 
-  // Setters used by the frame cycle.
+  // Setters and lookups used by the composition and the action table.
+  void SetSmoothShading(uint8_t flag);
+  void SetCameraFov(float fovDegrees, int8_t cameraIndex);
+  void SetFrameStep(int32_t step);
+  void SetPlayForward(uint8_t flag);
+  void AdvanceFrames(float amount);
+  void RewindFrames(float amount);
+  void SetObjectClock(const char* objectName, float startFrame, float endFrame, uint8_t loop);
+  void SetupMorph(const char* objectName, const char* targetName, int32_t referenceVertex, int32_t steps,
+                  int32_t unused);
+  void SetMorphState(const char* objectName, uint8_t active, uint8_t towardTarget);
+  void SetNearPlane(float distance);
+  void SetDetailMaps(uint8_t flag);
   void SetAspectRatio(float ratio);
+  void SetFogEnabled(uint8_t flag);
   void SetNoDepthTest(uint8_t flag);
+  void SetLightFlareVisible(int32_t lightIndex, uint8_t flag);
 
+  bool detailMaps = false;
+  float farFactor = 8.0f;
+  float nearPlane = 4.5f;
+  bool playForward = true;
+  // Stored by SetSceneLightingAndFog.
+  float glowBaseSize = 0.0f;
+  float spotExponent = 0.0f;
+  float spotCutoff = 0.0f;
+  float fogStart = 0.0f;
+  float fogEnd = 0.0f;
+  float fogDensity = 0.0f;
+  float fogRed = 0.0f;
+  float fogGreen = 0.0f;
+  float fogBlue = 0.0f;
+  uint32_t textureNames[kTextureNameCount] = {};
+  uint8_t* rawPixels[2] = {nullptr, nullptr};  // the two glow pictures
+  int32_t viewport[4] = {0, 0, 0, 0};
+  uint32_t objectCount = 0;
+  uint32_t cameraCount = 0;
+  uint32_t materialCount = 0;
+  uint32_t lightCount = 0;
+  uint32_t pathCount = 0;
+  float upVector[3] = {0.0f, 0.0f, 1.0f};
+  SceneCamera* cameras = nullptr;
+  SceneFog fog;
+  bool fogEnabled = false;
+  SceneLight* lights = nullptr;
+  BezierPath* paths = nullptr;
+  bool particlesActive = false;
+  SceneObject* objects = nullptr;
+  SceneMaterial* materials = nullptr;
+  int32_t loopStartFrame = 0;
+  int32_t frameCount = 0;
   float currentFrame = 0.0f;
-  float aspectRatio = 1.3333f;
+  int32_t frameStep = 1;
   bool noDepthTest = false;
-  int cameraCount = 0;
-  int activeCamera = 0;
+  float aspectRatio = 1.3333f;
+  uint8_t activeCamera = 0;
+  uint32_t* drawOrder = nullptr;  // objectCount entries
+  float lightVectorDefault[3] = {58.0f, 58.0f, 58.0f};
+
+ private:
+  friend class V3DReader;
+  // Frees every array and sets every count to 0.
+  void Clear();
+
+  // Releases the GL textures and glow pixels of an earlier SetupTextures.
+  void ReleaseTextures();
+
+  char loadFault[256] = {};
+  uint32_t materialTextureCount = 0;  // entries 0.. made by SetupTextures
+  bool glowTexturesMade = false;
 };

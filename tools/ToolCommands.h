@@ -11,3 +11,11 @@ struct ToolCommand {
   const char* usage;
   int (*run)(const Args& args);
 };
+
+int RunV2dInfo(const Args& args);
+int RunConfigInfo(const Args& args);
+int RunMarksDump(const Args& args);
+int RunMarksBuild(const Args& args);
+int RunSceneInfo(const Args& args);
+int RunRender(const Args& args);
+int RunMakeShow(const Args& args);

@@ -1,0 +1,6 @@
+#pragma once
+
+// Blacks the window out and shows the loading picture from
+// "escena/load.v2d" (its first picture as a band across the screen), then
+// presents it. Needs the window's GL context current.
+void ShowLoadingScreen(int screenWidth, int screenHeight);

@@ -1,0 +1,8 @@
+#include "scene3d/VKL_BezierPath.h"
+
+BezierPath::BezierPath() = default;
+
+BezierPath::~BezierPath() {
+  delete[] coefficients;
+  delete[] points;
+}

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "scene3d/VKL_Extensions.h"
+#include "scene3d/VKL_SceneObject.h"
+
+namespace {
+// The fake driver of the current case: its extension string and the entry
+// points its loader returns (every name, or only those not listed as missing).
+const char* driverExtensions = nullptr;
+const char* missingEntryPoints = "";
+
+const char* FakeExtensions() { return driverExtensions; }
+void* FakeProcAddress(const char* name) {
+  if (std::strstr(missingEntryPoints, name)) return nullptr;
+  return reinterpret_cast<void*>(&FakeProcAddress);
+}
+const GLExtensionLoader kFakeLoader = {FakeExtensions, FakeProcAddress};
+
+const std::string kCombinerMessages =
+    "Vkl error graver!: glCombinerParameteriNV\t error\n"
+    "Vkl error graver!: glCombinerInputNV Error\n"
+    "Vkl error graver!: glCombinerOutputNV!error!\n"
+    "Vkl error graver!: glFinalCombinerInputNV\t error\n";
+const char kNvNames[] = "glCombinerParameteriNV glCombinerInputNV glCombinerOutputNV glFinalCombinerInputNV";
+
+struct Outcome {
+  std::string messages;
+  bool multitextureReady;
+};
+
+Outcome Probe(const char* extensions, const char* missing) {
+  driverExtensions = extensions;
+  missingEntryPoints = missing;
+  SetGLExtensionLoader(&kFakeLoader);
+  SceneObject object;
+  testing::internal::CaptureStderr();
+  object.SetupGLExtensions();
+  Outcome outcome{testing::internal::GetCapturedStderr(), object.multitextureReady};
+  SetGLExtensionLoader(nullptr);
+  return outcome;
+}
+}  // namespace
+
+TEST(Extensions, MessagesAndReadinessPerDriver) {
+  const struct Case {
+    const char* label;
+    const char* extensions;
+    const char* missing;
+    std::string messages;
+    bool ready;
+    int combinersUsable;  // -1: not probed, the pointers stay as they were
+  } cases[] = {
+      {"everything", "GL_ARB_multitexture GL_NV_register_combiners", "", "", true, true},
+      {"no combiners", "GL_EXT_foo GL_ARB_multitexture", kNvNames, kCombinerMessages, true, false},
+      // A loader that hands out stubs for any name (Mesa): found, but the
+      // unlisted combiners are never called.
+      {"stubs for unlisted combiners", "GL_ARB_multitexture", "", "", true, false},
+      {"combiners under their usual name only", "GL_NV_register_combiners", "",
+       "Vkl error graver!: PAllaso! que no hay soporte de Multitextura!\n", false, -1},
+      {"capitalised combiner text", "NV_REGISTER_COMBINERS", kNvNames, kCombinerMessages, true, false},
+      {"no multitexture entry point", "GL_ARB_multitexture", "glActiveTextureARB",
+       "Vkl error graver!: glActiveTextureARB error! \n"
+       "Vkl error graver!: Ha fallado la incializacion de algun ARB\n",
+       false, false},
+      {"nothing found", "GL_ARB_multitexture", "glMultiTexCoord2fARB glActiveTextureARB glCombinerParameteriNV "
+       "glCombinerInputNV glCombinerOutputNV glFinalCombinerInputNV",
+       "Vkl error graver!: glMultiTexCoord2fARB Error!\n"
+       "Vkl error graver!: glActiveTextureARB error! \n" + kCombinerMessages +
+           "Vkl error graver!: Ha fallado la incializacion de algun ARB\n",
+       false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const Outcome o = Probe(c.extensions, c.missing);
+    EXPECT_EQ(o.messages, c.messages);
+    EXPECT_EQ(o.multitextureReady, c.ready);
+    if (c.combinersUsable >= 0) {
+      EXPECT_EQ(RegisterCombinersUsable(), c.combinersUsable == 1);
+    }
+  }
+}
+
+TEST(ExtensionsDeathTest, AMissingExtensionStringEndsTheProgramWithStatusMinusTwo) {
+  driverExtensions = nullptr;
+  SetGLExtensionLoader(&kFakeLoader);
+  SceneObject object;
+  EXPECT_EXIT(object.SetupGLExtensions(), testing::ExitedWithCode(254),
+              "V3D Loading ERROR: vKL engine: Fatal Error, glGetstring\\(GL_EXTENSIONS\\) failed, could not "
+              "determine GL extensions");
+  SetGLExtensionLoader(nullptr);
+}

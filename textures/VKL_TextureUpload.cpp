@@ -1,0 +1,48 @@
+#include "textures/VKL_TextureUpload.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+namespace {
+struct UploadRule {
+  GLint wrap;         // 0: left at the default
+  GLint minFilter;
+  GLint magFilter;
+  bool modulate;      // sets the texture environment to GL_MODULATE
+  bool mipmaps;
+  bool flareSize;     // uploads kLensFlareTextureSize square
+};
+
+UploadRule RuleFor(TextureUse use) {
+  switch (use) {
+    case TextureUse::SceneMaterial: return {GL_REPEAT, GL_LINEAR, GL_LINEAR, true, false, false};
+    case TextureUse::SceneMaterialDetailed:
+      return {GL_REPEAT, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, true, true, false};
+    case TextureUse::GlowPicture: return {0, GL_LINEAR, GL_LINEAR, false, false, false};
+    case TextureUse::LayerPicture: return {GL_CLAMP, GL_LINEAR, GL_LINEAR, false, false, false};
+    case TextureUse::OverlaySmooth: return {GL_CLAMP, GL_LINEAR, GL_LINEAR, true, false, false};
+    case TextureUse::OverlaySharp: return {GL_CLAMP, GL_NEAREST, GL_NEAREST, true, false, false};
+    case TextureUse::LensFlare: return {GL_CLAMP, GL_LINEAR, GL_LINEAR, false, false, true};
+    case TextureUse::Particle: return {GL_CLAMP, GL_LINEAR, GL_LINEAR, false, false, false};
+  }
+  return {GL_CLAMP, GL_LINEAR, GL_LINEAR, false, false, false};
+}
+}  // namespace
+
+void UploadPicture(TextureUse use, unsigned int name, int width, int height, const unsigned char* pixels) {
+  const UploadRule rule = RuleFor(use);
+  if (rule.flareSize) width = height = kLensFlareTextureSize;
+  glBindTexture(GL_TEXTURE_2D, name);
+  if (rule.wrap) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, rule.wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, rule.wrap);
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, rule.minFilter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, rule.magFilter);
+  if (rule.modulate) glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  // Rows are packed without padding; the setting belongs to the current
+  // context, so it is made here for every upload.
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, 3, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels);
+  if (rule.mipmaps) gluBuild2DMipmaps(GL_TEXTURE_2D, 3, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels);
+}
