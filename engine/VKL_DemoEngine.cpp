@@ -56,8 +56,24 @@ void DemoEngine::StepPulse() {
   scenes[currentScene].SetAspectRatio(pulse);
 }
 
+// One frame: the scenes are drawn into the render target, captured into its
+// frame texture and composited over the window. (Overlays and frame
+// distortions join here once they exist.)
 void DemoEngine::RenderPass() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  renderTarget.BeginFrame();
+  DrawScenes();
+  renderTarget.CaptureFrame();
+  if (clearAfterScene) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  renderTarget.EndFrame();
+  if (motionBlurOn) {
+    renderTarget.CompositeMotionBlur();
+  } else {
+    renderTarget.CompositePlain();
+  }
+}
+
+void DemoEngine::DrawScenes() {
   if (currentScene < 0) return;
   Scene3D& current = scenes[currentScene];
   current.SetNoDepthTest(false);

@@ -3,6 +3,7 @@
 
 #include "engine/VKL_Events.h"
 #include "engine/VKL_SoundSys.h"
+#include "render/VKL_RenderTarget.h"
 #include "scene3d/VKL_Scene3D.h"
 
 // Slot counts of the show; hard limits.
@@ -62,6 +63,7 @@ class DemoEngine {
   ScriptMarkList marks;
 
   // Frame composition.
+  RenderTarget renderTarget;  // every frame is drawn into it, then composited
   bool clearAfterScene = false;
   bool distortionOn[kDistortionSlots] = {};
   int32_t pass2DstBlend = 4;
@@ -91,5 +93,6 @@ class DemoEngine {
   int32_t secondCamera = 0;
 
  private:
+  void DrawScenes();
   void StepPulse();
 };

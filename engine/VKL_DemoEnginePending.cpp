@@ -3,9 +3,6 @@
 // Engine operations whose subsystems are not built yet. Each one is removed
 // from this file when the real one arrives.
 
-// The show's content is not built yet; only the update rate the built show runs at is set.
-void DemoEngine::BuildShow(float, float, int) { updateRate = 30; }
-
 // The action table is not built yet: no action is performed.
 void DemoEngine::PlayActions() {}
 

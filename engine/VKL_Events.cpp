@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/VKL_ByteReader.h"
+#include "platform/VKL_FileCase.h"
 #include "platform/VKL_Notify.h"
 
 namespace {
@@ -16,6 +17,8 @@ void ClearFft(FftRecord& fft) {
   fft.hasFftData = 0;
   fft.fftData[0] = -1.0f;
 }
+
+constexpr size_t kPathCapacity = 1024;
 
 bool ValidAction(int action) { return action >= 0 && action < kMarkCapacity; }
 }  // namespace
@@ -71,6 +74,8 @@ void ScriptMarkList::SayRefused(Refusal kind, const char* what) {
 }
 
 void ScriptMarkList::LoadFile(const char* path) {
+  char resolved[kPathCapacity];
+  if (ResolveFileNameCase(path, resolved, sizeof resolved)) path = resolved;
   FILE* file = std::fopen(path, "rb");
   if (!file) file = std::fopen(path, "wb+");
   int count = 0;
@@ -212,6 +217,8 @@ bool ScriptMarkList::WriteMarks(FILE* file, FILE* log) const {
 
 void ScriptMarkList::SaveFile(const char* path) {
   if (saveLocked) return;
+  char resolved[kPathCapacity];
+  if (ResolveFileNameCase(path, resolved, sizeof resolved)) path = resolved;
   const std::string temporary = std::string(path) + ".saving";
   FILE* file = std::fopen(temporary.c_str(), "wb");
   bool ok = file != nullptr;

@@ -5,8 +5,9 @@
 
 class ByteReader;
 
-// The action marks file, read and written under this one name (the show was
-// authored on a case-insensitive file system where "Actions.bin" is the same file).
+// The action marks file. The show was authored on a case-insensitive file
+// system where "escena/Actions.bin" is the same file; loading and saving find
+// an existing file whatever the letter case of the name they are given.
 constexpr const char* kMarksFile = "escena/actions.bin";
 constexpr const char* kMarksLogFile = "EVENTS_save.log";
 

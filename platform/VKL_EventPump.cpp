@@ -29,8 +29,11 @@ PumpResult PumpOneEvent(WindowInput& input) {
     quitPosted = false;
     return PumpResult::Quit;
   }
+  // Pump, then take one event: what is waiting now is seen now (SDL_PollEvent
+  // would report "nothing" once after every batch).
+  SDL_PumpEvents();
   SDL_Event event;
-  if (!SDL_PollEvent(&event)) return PumpResult::None;
+  if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0) return PumpResult::None;
   switch (event.type) {
     case SDL_QUIT: return PumpResult::Quit;
     case SDL_KEYDOWN: SetKey(event.key, true, input); break;

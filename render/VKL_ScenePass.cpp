@@ -1,10 +1,166 @@
-#include "scene3d/VKL_Scene3D.h"
+#include "render/VKL_ScenePass.h"
 
-// The scene pass is not built yet: nothing is drawn.
-int Scene3D::DrawScene() { return 0; }
+#include <GL/gl.h>
+#include <GL/glu.h>
 
-void Scene3D::SelectCamera(uint8_t index) {
-  activeCamera = (index < cameraCount) ? index : cameraCount - 1;
+#include <cmath>
+#include <cstdint>
+
+#include "render/VKL_DrawObject.h"
+#include "render/VKL_Lights.h"
+#include "render/VKL_TextureSlots.h"
+
+// The active camera, kept inside the camera array even when the index was
+// set before the cameras were loaded.
+static const SceneCamera& ActiveCamera(const Scene3D& scene) {
+  uint32_t index = scene.activeCamera < scene.cameraCount ? scene.activeCamera : scene.cameraCount - 1;
+  return scene.cameras[index];
 }
 
-void Scene3D::ActivateSceneState() { activeCamera = 0; }
+// The far plane follows the camera-to-target distance; each squared
+// component is truncated to a whole number before the sum (done in double,
+// so distances beyond the 32-bit range cannot overflow).
+static float FarPlane(const SceneCamera& camera, float farFactor) {
+  double s = 0.0;
+  for (int i = 0; i < 3; ++i) {
+    double d = static_cast<double>(camera.target[i]) - camera.position[i];
+    s += std::trunc(static_cast<float>(d * d));
+  }
+  return static_cast<float>(std::sqrt(s)) * farFactor;
+}
+
+static void SetDepthState(bool noDepthTest) {
+  if (!noDepthTest) {
+    glEnable(GL_CULL_FACE);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_FALSE);
+    glClearDepth(1.0);
+    glEnable(GL_DEPTH_TEST);
+  } else {
+    glDepthFunc(GL_NOTEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_DEPTH_TEST);
+  }
+}
+
+static void ApplyCamera(const SceneCamera& camera, const float up[3]) {
+  glRotatef(camera.rollZ, 0.0f, 0.0f, 1.0f);
+  glRotatef(camera.turnY, 0.0f, 1.0f, 0.0f);
+  glRotatef(camera.tiltX, 1.0f, 0.0f, 0.0f);
+  gluLookAt(camera.position[0], camera.position[1], camera.position[2], camera.target[0], camera.target[1],
+            camera.target[2], up[0], up[1], up[2]);
+}
+
+static void DrawObjects(Scene3D& scene) {
+  for (uint32_t k = 0; k < scene.objectCount; ++k) {
+    uint32_t index = scene.drawOrder[k];
+    if (index >= scene.objectCount) continue;
+    SceneObject& object = scene.objects[index];
+    if (object.fillerType == 41 && object.bumpLightId >= 0 &&
+        static_cast<uint32_t>(object.bumpLightId) < scene.lightCount) {
+      for (int i = 0; i < 3; ++i) object.bumpLightVector[i] = scene.lights[object.bumpLightId].position[i];
+    }
+    bool sphereMapped = object.fillerType == 30 || object.fillerType == 40;
+    if (sphereMapped) SetSphereMapping(true);
+    if (object.fillerType == 40) glEnable(GL_BLEND);
+    if (object.twoSided)
+      glDisable(GL_CULL_FACE);
+    else
+      glEnable(GL_CULL_FACE);
+    DrawObject(object);
+    if (sphereMapped) SetSphereMapping(false);
+  }
+}
+
+// Glow sprites and lens flares are drawn additively over every object once
+// those effects exist; until then this step only sets up and restores state.
+static void BeginLightEffects() {
+  glDisable(GL_CULL_FACE);
+  glPushAttrib(GL_LIGHTING_BIT);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_COLOR_MATERIAL);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE);
+}
+
+int Scene3D::DrawScene() {
+  SetDepthState(noDepthTest);
+  SetSphereMapping(false);
+
+  glPushMatrix();
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  if (cameraCount > 0) {
+    const SceneCamera& camera = ActiveCamera(*this);
+    gluPerspective(camera.fov, aspectRatio, nearPlane, FarPlane(camera, farFactor));
+  }
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  if (cameraCount == 0) {
+    glPopMatrix();
+    return 0;
+  }
+
+  ApplyCamera(ActiveCamera(*this), upVector);
+  for (uint32_t i = 0; i < lightCount; ++i) ApplyLight(lights[i]);
+  if (fogEnabled)
+    fog.ApplyFog();
+  else
+    glDisable(GL_FOG);
+  DrawObjects(*this);
+  BeginLightEffects();
+
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_LIGHTING);
+  glPopAttrib();
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
+  glPopMatrix();
+  return static_cast<int>(cameraCount);
+}
+
+void Scene3D::SelectCamera(uint8_t index) {
+  activeCamera = (index < cameraCount || cameraCount == 0) ? index : static_cast<uint8_t>(cameraCount - 1);
+}
+
+void SetViewport(Scene3D& scene, int x, int y, float width, float height, int colorBits) {
+  (void)colorBits;
+  scene.viewport[0] = x;
+  scene.viewport[1] = y;
+  scene.viewport[2] = static_cast<int32_t>(width);
+  scene.viewport[3] = static_cast<int32_t>(height);
+  scene.aspectRatio = width / height;
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+void Scene3D::ActivateSceneState() {
+  activeCamera = 0;
+  for (uint32_t i = 0; i < objectCount; ++i) objects[i].smoothShading = true;
+  for (int i = 0; i < 8; ++i) glDisable(GL_LIGHT0 + i);
+  glEnable(GL_LIGHTING);
+  for (uint32_t i = 0; i < lightCount; ++i) {
+    SceneLight& light = lights[i];
+    SetGlowRange(light, glowBaseSize, glowBaseSize - 20.0f, glowBaseSize, glowBaseSize - 20.0f);
+    if (!light.inUse) {
+      DisableGLLight(light);
+      continue;
+    }
+    EnableGLLight(light);
+    if (light.enabled) SwitchLight(light, true);
+  }
+  if (fogEnabled)
+    fog.ApplyFog();
+  else
+    glDisable(GL_FOG);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glEnable(GL_TEXTURE_2D);
+  glShadeModel(GL_SMOOTH);
+  glEnable(GL_LIGHTING);
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  glDepthFunc(GL_ALWAYS);
+  glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+}

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "render/VKL_SceneFog.h"
 #include "scene3d/VKL_BezierPath.h"
 #include "scene3d/VKL_SceneCamera.h"
 #include "scene3d/VKL_SceneLight.h"
@@ -24,6 +25,12 @@ class Scene3D {
   void SceneLoad(const char* fileName);
   // Why the last SceneLoad refused its file; empty after a good load.
   const char* LoadFault() const { return loadFault; }
+
+  // Creates the GL textures of the loaded materials (entries 0-63 of
+  // textureNames) and of the two glow pictures "escena/raw.dat" and
+  // "escena/raw2.dat" (entries 64 and 65), and binds every object to its
+  // material. Needs a current GL context.
+  void SetupTextures();
 
   // Animation: one update step (scene update).
   void SceneUpdate();
@@ -75,6 +82,7 @@ class Scene3D {
   uint32_t pathCount = 0;
   float upVector[3] = {0.0f, 0.0f, 1.0f};
   SceneCamera* cameras = nullptr;
+  SceneFog fog;
   bool fogEnabled = false;
   SceneLight* lights = nullptr;
   BezierPath* paths = nullptr;
@@ -96,5 +104,10 @@ class Scene3D {
   // Frees every array and sets every count to 0.
   void Clear();
 
+  // Releases the GL textures and glow pixels of an earlier SetupTextures.
+  void ReleaseTextures();
+
   char loadFault[256] = {};
+  uint32_t materialTextureCount = 0;  // entries 0.. made by SetupTextures
+  bool glowTexturesMade = false;
 };

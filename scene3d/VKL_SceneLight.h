@@ -48,5 +48,9 @@ class SceneLight {
   float glowGrowSpeed = 0.0f;
   float glowMinA = 0.0f;
   float glowMinB = 0.0f;
+  // Glow size taken off per frame while the light is hidden, and its lower limits.
+  float occlusionShrink = 0.0f;
+  float occludedMinA = 0.0f;
+  float occludedMinB = 0.0f;
   bool glowFrozen = false;
 };

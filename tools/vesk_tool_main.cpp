@@ -11,6 +11,9 @@ static const ToolCommand kCommands[] = {
     {"config-info", "config-info [FILE]       print what Config.ini sets and which keys it lacks", RunConfigInfo},
     {"marks-dump", "marks-dump FILE          print an actions file as text, one mark per line", RunMarksDump},
     {"marks-build", "marks-build TEXT -o FILE build an actions file from that text", RunMarksBuild},
+    {"scene-info", "scene-info FILE [--json] describe a V3D scene as it loads, or why it is refused", RunSceneInfo},
+    {"render", "render FILE.v3d [--camera N] [--frame F] [--mode WxH] -o OUT.png\n"
+               "                           draw one scene headless and save the frame as PNG", RunRender},
 };
 
 static void PrintUsage(FILE* out) {

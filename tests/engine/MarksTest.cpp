@@ -240,3 +240,19 @@ TEST(Marks, FailedSaveKeepsThePreviousFile) {
   EXPECT_NE(err.find("FATAL Demoengine ERROR"), std::string::npos);
   EXPECT_NE(err.find("ScriptMarks Can't be saved"), std::string::npos);
 }
+
+TEST(Marks, SaveAndLoadMeanOneFileWhateverTheLetterCase) {
+  ScratchDir dir;
+  dir.EnterIt();
+  std::filesystem::create_directory("escena");
+  auto list = LoadMarks("escena/actions.bin", MarksAt({100}));
+  list->RecordMark(50, 1);
+  list->SaveFile("escena/Actions.bin");
+  EXPECT_FALSE(std::filesystem::exists("escena/Actions.bin"));
+  EXPECT_EQ(ReadAll("escena/actions.bin").size(), 2u);
+
+  std::filesystem::rename("escena/actions.bin", "escena/ACTIONS.BIN");
+  list->LoadFile("escena/actions.bin");
+  EXPECT_EQ(list->LoadedCount(), 2);
+  EXPECT_FALSE(std::filesystem::exists("escena/actions.bin"));
+}

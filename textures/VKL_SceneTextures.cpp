@@ -1,0 +1,78 @@
+// The scene texture set-up: GL textures for every material slot and the two
+// glow pictures, and each object bound to its material.
+#include <GL/gl.h>
+
+#include <new>
+
+#include "scene3d/VKL_Scene3D.h"
+#include "textures/VKL_TextureLoader.h"
+#include "textures/VKL_TextureUpload.h"
+
+namespace {
+const char* const kGlowPictures[2] = {"escena/raw.dat", "escena/raw2.dat"};
+
+// Decodes a glow picture file into a new buffer; a missing or unreadable
+// file gives no buffer and a 0 x 0 size.
+uint8_t* DecodeGlowPicture(const char* path, int* width, int* height) {
+  TextureLoader loader;
+  loader.ProbeFile(path);
+  *width = *height = 0;
+  if (loader.Width() <= 0 || loader.Height() <= 0) return nullptr;
+  uint8_t* pixels = new (std::nothrow) uint8_t[loader.PictureBytes()]();
+  if (!pixels) return nullptr;
+  loader.DecodeFile(path, pixels, loader.PictureBytes());
+  *width = loader.Width();
+  *height = loader.Height();
+  return pixels;
+}
+}  // namespace
+
+void Scene3D::ReleaseTextures() {
+  if (materialTextureCount > 0) glDeleteTextures(static_cast<GLsizei>(materialTextureCount), textureNames);
+  if (glowTexturesMade) glDeleteTextures(2, &textureNames[kGlowTextureA]);
+  materialTextureCount = 0;
+  glowTexturesMade = false;
+  for (uint8_t*& pixels : rawPixels) {
+    delete[] pixels;
+    pixels = nullptr;
+  }
+}
+
+void Scene3D::SetupTextures() {
+  ReleaseTextures();
+  glEnable(GL_TEXTURE_2D);
+
+  // The reader refuses scenes that need more than the table's 64 entries.
+  uint32_t count = 0;
+  for (uint32_t i = 0; i < materialCount; ++i) count += materials[i].TextureCount();
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  if (count > 0) glGenTextures(static_cast<GLsizei>(count), textureNames);
+  materialTextureCount = count;
+
+  // Each slot is uploaded with the size its own picture was decoded at, so
+  // a material whose pictures differ in size never reads past a buffer.
+  const TextureUse use = detailMaps ? TextureUse::SceneMaterialDetailed : TextureUse::SceneMaterial;
+  uint32_t entry = 0;
+  for (uint32_t i = 0; i < materialCount; ++i) {
+    SceneMaterial& m = materials[i];
+    for (uint32_t k = 0; k < m.TextureCount(); ++k, ++entry) {
+      TextureSlot& slot = m.slots[k];
+      slot.texture = entry;
+      const bool picture = slot.pixels != nullptr;
+      UploadPicture(use, textureNames[entry], picture ? slot.width : 0, picture ? slot.height : 0, slot.pixels);
+    }
+  }
+
+  for (uint32_t i = 0; i < objectCount; ++i) {
+    objects[i].BindMaterial(&materials[objects[i].materialIndex]);
+    objects[i].SetTextureNames(textureNames);
+  }
+
+  glGenTextures(2, &textureNames[kGlowTextureA]);
+  glowTexturesMade = true;
+  for (int k = 0; k < 2; ++k) {
+    int width = 0, height = 0;
+    rawPixels[k] = DecodeGlowPicture(kGlowPictures[k], &width, &height);
+    UploadPicture(TextureUse::GlowPicture, textureNames[kGlowTextureA + k], width, height, rawPixels[k]);
+  }
+}
