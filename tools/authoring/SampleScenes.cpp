@@ -163,6 +163,8 @@ Scene StarScene() {
       Spot(V(-250, 100, 200), V(0, 0, -60), {0.6f, 0.4f, 0.8f}),
       Spot(V(0, 250, -20), V(0, 0, 0), {0.4f, 0.7f, 0.6f}),
   };
+  // The first spot sweeps its beam round the centre.
+  s.lights[2].targets = Orbit(F, V(0, 0, 0), 60, 0, 2, 0.0f);
   s.cameras = {
       OrbitingCamera("Camera01", F, V(0, 0, 0), 240, 70, 1, 0.0f),
       OrbitingCamera("Camera02", F, V(0, 0, 0), 170, -20, -1, 0.25f),
@@ -274,7 +276,7 @@ Scene CaveScene() {
       Layered("centre", Circuit(128, 128, kCoolPalette, 22), EnvironmentMap(64, 64, kCoolPalette),
               {0.8f, 0.9f, 1.0f}),
   };
-  s.objects.push_back(Static("COVA", Cave(600, 48, 24), 0));
+  s.objects.push_back(Static("COVA", Cave(800, 48, 24), 0));
   s.objects.push_back(Static("CENTRE", Torus(60, 24, 64, 32), 1));
   for (int k = 0; k < 6; ++k)
     s.lights.push_back(Circling(F, V(0, 0, 0), 110 + 15 * k, 40 * std::sin(k * 1.3f), k % 2 ? -1 : 1,
