@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "platform/VKL_WindowIcon.h"
+
 namespace {
 SDL_Window* window = nullptr;
 SDL_GLContext windowContext = nullptr;
@@ -32,6 +34,12 @@ bool DisplayIsHeadless() {
   return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
 
+bool DisplayHeadlessRequested() {
+  const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return DisplayIsHeadless() && requested && driver && SDL_strcasecmp(requested, driver) == 0;
+}
+
 bool DisplayModeSupported(int width, int height, int bits) {
   const int count = SDL_GetNumDisplayModes(0);
   for (int i = 0; i < count; ++i) {
@@ -54,6 +62,7 @@ bool DisplayCreateWindow(const char* title, int width, int height, bool fullScre
   if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN;
   window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!window) return false;
+  SetProgramIcon(window);
   if (fullScreen) {
     SDL_DisplayMode mode = {0, width, height, 0, nullptr};
     SDL_DisplayMode closest;

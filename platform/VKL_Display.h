@@ -7,8 +7,11 @@
 bool DisplayVideoInit();
 // Stops the video subsystem again (after the window is closed).
 void DisplayVideoQuit();
-// True when SDL runs on its headless "offscreen" driver.
+// True when SDL runs on a headless driver ("offscreen" or "dummy").
 bool DisplayIsHeadless();
+// True when that headless driver was asked for (SDL_VIDEODRIVER) rather than
+// taken because no screen could be reached.
+bool DisplayHeadlessRequested();
 
 // Whether the display can switch to width x height full screen (with the
 // given colour depth when the display reports one).

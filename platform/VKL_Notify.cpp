@@ -6,6 +6,7 @@
 
 namespace {
 bool dialogs = false;
+bool unattendedAnswer = false;
 
 Uint32 BoxFlags(NotifyKind kind) {
   switch (kind) {
@@ -18,6 +19,7 @@ Uint32 BoxFlags(NotifyKind kind) {
 }  // namespace
 
 void NotifyUseDialogs(bool on) { dialogs = on; }
+void NotifySetUnattendedAnswer(bool yes) { unattendedAnswer = yes; }
 
 void Notify(const char* caption, const char* text, NotifyKind kind) {
   std::fprintf(stderr, "%s: %s\n", caption, text);
@@ -28,8 +30,8 @@ void Notify(const char* caption, const char* text, NotifyKind kind) {
 bool AskYesNo(const char* caption, const char* text) {
   std::fprintf(stderr, "%s: %s\n", caption, text);
   if (!dialogs) {
-    std::fprintf(stderr, "(no display to answer on: No)\n");
-    return false;
+    std::fprintf(stderr, "(no display to answer on: %s)\n", unattendedAnswer ? "Yes" : "No");
+    return unattendedAnswer;
   }
   const SDL_MessageBoxButtonData buttons[] = {
       {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},

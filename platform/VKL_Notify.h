@@ -7,9 +7,10 @@ enum class NotifyKind { Information, Exclamation, Stop };
 
 void Notify(const char* caption, const char* text, NotifyKind kind);
 
-// A Yes/No question. Without a display the answer is "No" (the safe one)
-// after the question is printed to stderr.
+// A Yes/No question. Without a display the question is printed to stderr
+// and the unattended answer is taken: "No" (the safe one) unless set.
 bool AskYesNo(const char* caption, const char* text);
+void NotifySetUnattendedAnswer(bool yes);
 
 // Turns the modal boxes on or off; off by default.
 void NotifyUseDialogs(bool on);

@@ -186,7 +186,7 @@ bool TextureLoader::Decode(DecodeRun* run, FILE* stream, size_t bufferBytes) {
   JSAMPARRAY row = (*d->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(d), JPOOL_IMAGE,
                                            d->output_width * static_cast<JDIMENSION>(d->output_components), 1);
   while (d->output_scanline < d->output_height) {
-    jpeg_read_scanlines(d, row, 1);
+    if (jpeg_read_scanlines(d, row, 1) != 1) break;
     CopyRow(row[0], d->output_width, d->output_components, run->out + run->written);
     run->written += rowBytes;
   }

@@ -18,6 +18,13 @@ std::string CheckPicture(V2DReader& v2d, const V2DRecord& record, TextureLoader&
   if (!loader.DecodeStream(v2d.PictureStream(record), pixels.data(), pixels.size())) return loader.LastError();
   return "";
 }
+
+// The record's name for the terminal: control bytes shown as '?'.
+std::string PrintableName(const char* name) {
+  std::string text = "\"";
+  for (const char* c = name; *c; ++c) text += (static_cast<unsigned char>(*c) < 0x20 || *c == 0x7f) ? '?' : *c;
+  return text + "\"";
+}
 }  // namespace
 
 int RunV2dInfo(const Args& args) {
@@ -44,7 +51,7 @@ int RunV2dInfo(const Args& args) {
       problem = problem.empty() ? slotProblem : slotProblem + "; " + problem;
     }
     const std::string size = std::to_string(loader.Width()) + " x " + std::to_string(loader.Height());
-    std::printf("%4d  %-20s %4d  %10d  %11s  %s\n", record.index + 1, ("\"" + std::string(record.name) + "\"").c_str(),
+    std::printf("%4d  %-20s %4d  %10d  %11s  %s\n", record.index + 1, PrintableName(record.name).c_str(),
                 record.slot, record.jpegSize, size.c_str(), problem.empty() ? "-" : problem.c_str());
     if (!problem.empty()) ++problems;
   }

@@ -13,4 +13,9 @@ struct ToolCommand {
 };
 
 int RunV2dInfo(const Args& args);
+int RunConfigInfo(const Args& args);
+int RunMarksDump(const Args& args);
+int RunMarksBuild(const Args& args);
+int RunSceneInfo(const Args& args);
 int RunRender(const Args& args);
+int RunMakeShow(const Args& args);

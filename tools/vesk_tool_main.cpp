@@ -6,7 +6,12 @@
 
 // One line per subcommand; each lives in its own tools/Command*.cpp.
 static const ToolCommand kCommands[] = {
+    {"make-show", "make-show DIR [--seconds S] [--authoring]  write the sample show into DIR/escena", RunMakeShow},
     {"v2d-info", "v2d-info FILE            list the pictures of a V2D container and any problem", RunV2dInfo},
+    {"config-info", "config-info [FILE]       print what Config.ini sets and which keys it lacks", RunConfigInfo},
+    {"marks-dump", "marks-dump FILE          print an actions file as text, one mark per line", RunMarksDump},
+    {"marks-build", "marks-build TEXT -o FILE build an actions file from that text", RunMarksBuild},
+    {"scene-info", "scene-info FILE [--json] describe a V3D scene as it loads, or why it is refused", RunSceneInfo},
     {"render", "render FILE.v3d [--camera N] [--frame F] [--mode WxH] -o OUT.png\n"
                "                           draw one scene headless and save the frame as PNG", RunRender},
 };

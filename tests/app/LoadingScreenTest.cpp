@@ -1,37 +1,22 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <string>
+#include <filesystem>
 
 #include "app/VKL_LoadingScreen.h"
 #include "support/HeadlessGL.h"
+#include "support/ScratchDir.h"
 #include "textures/PictureFixtures.h"
 #include "tools/authoring/V2DWriter.h"
 
 namespace {
 // Runs the test inside a fresh working directory holding escena/.
-class InDataFolder {
- public:
+struct InDataFolder {
   InDataFolder() {
-    char dir[] = "/tmp/vesk_loading_XXXXXX";
-    folder_ = mkdtemp(dir);
-    previous_ = getcwd(nullptr, 0);
-    EXPECT_EQ(chdir(folder_.c_str()), 0);
-    mkdir("escena", 0700);
+    scratch.EnterIt();
+    std::filesystem::create_directory("escena");
   }
-  ~InDataFolder() {
-    std::remove("escena/load.v2d");
-    rmdir("escena");
-    EXPECT_EQ(chdir(previous_), 0);
-    free(previous_);
-    rmdir(folder_.c_str());
-  }
-
- private:
-  std::string folder_;
-  char* previous_;
+  ScratchDir scratch;
 };
 }  // namespace
 

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <filesystem>
 #include <string>
 
 #include "fx2d/VKL_V2DReader.h"
+#include "support/ScratchDir.h"
 #include "textures/PictureFixtures.h"
 #include "textures/VKL_TextureLoader.h"
 #include "tools/authoring/V2DWriter.h"
@@ -107,20 +106,15 @@ TEST(V2DReader, MissingFileIsNotOpen) {
 }
 
 TEST(V2DWriter, FailedSaveKeepsThePreviousFile) {
-  char dir[] = "/tmp/vesk_v2d_XXXXXX";
-  ASSERT_TRUE(mkdtemp(dir));
-  const std::string path = std::string(dir) + "/pictures.v2d";
+  ScratchDir dir;
+  const std::string path = dir / "pictures.v2d";
   V2DWriter writer;
   writer.Add("one", 0, SolidJpeg(2, 2, 1, 1, 1));
   ASSERT_TRUE(writer.Save(path));
 
   V2DWriter empty;
-  ASSERT_EQ(mkdir((path + ".tmp").c_str(), 0700), 0);  // the temporary file cannot be written
+  std::filesystem::create_directory(path + ".tmp");  // the temporary file cannot be written
   EXPECT_FALSE(empty.Save(path));
   V2DReader v2d(path.c_str());
   EXPECT_EQ(v2d.Count(), 1);
-
-  rmdir((path + ".tmp").c_str());
-  std::remove(path.c_str());
-  rmdir(dir);
 }

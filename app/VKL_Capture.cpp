@@ -1,0 +1,206 @@
+#include "app/VKL_Capture.h"
+
+#include <GL/gl.h>
+#include <SDL2/SDL.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "app/VKL_CaptureProgress.h"
+#include "app/VKL_CaptureVideo.h"
+#include "app/VKL_CaptureWav.h"
+#include "app/VKL_DisplayWindow.h"
+#include "app/VKL_MainLoop.h"
+#include "app/VKL_PngWriter.h"
+#include "app/VKL_Shell.h"
+#include "platform/VKL_Audio.h"
+#include "platform/VKL_Clock.h"
+#include "platform/VKL_Display.h"
+#include "platform/VKL_Notify.h"
+
+namespace {
+// Fast PNG compression: frames are written at several times real time.
+constexpr int kPngLevel = 1;
+constexpr int kSilentRate = 44100;
+constexpr int kSilentChannels = 2;
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "vesk: capture: %s\n", message.c_str());
+  return 1;
+}
+
+// Reads the presented frame from the window and writes it as the next PNG.
+struct FrameGrabber {
+  std::string folder;
+  int width = 0;
+  int height = 0;
+  int next = 0;
+  bool presented = false;
+  bool failed = false;
+  std::vector<uint8_t> pixels;
+
+  static void AfterPresent(void* self) { static_cast<FrameGrabber*>(self)->Grab(); }
+
+  void Grab() {
+    presented = true;
+    GLint readBuffer = GL_BACK;
+    glGetIntegerv(GL_READ_BUFFER, &readBuffer);
+    glReadBuffer(GL_FRONT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    glReadBuffer(static_cast<GLenum>(readBuffer));
+    char name[32];
+    std::snprintf(name, sizeof name, kCaptureFramePattern, next);
+    failed = failed || !WritePng((folder + "/" + name).c_str(), pixels.data(), width, height, 3, true, kPngLevel);
+    ++next;
+  }
+};
+
+// Frames to capture from the music position where the capture starts.
+bool CountFrames(const SoundSys& sound, const CaptureSettings& s, uint64_t& frames, std::string& error) {
+  if (s.secondsGiven) {
+    frames = static_cast<uint64_t>(std::llround(s.seconds * s.fpsNumerator / s.fpsDenominator));
+  } else if (sound.IsOpen()) {
+    const uint64_t samplesLeft = (sound.LengthBytes() - sound.GetPosition()) / (sound.Channels() * 2);
+    frames = samplesLeft * s.fpsNumerator / (static_cast<uint64_t>(sound.Rate()) * s.fpsDenominator);
+  } else {
+    error = "there is no music to measure the capture by; give its length with --seconds";
+    return false;
+  }
+  if (frames == 0) {
+    error = "the span to capture is shorter than one frame";
+    return false;
+  }
+  return true;
+}
+
+// Moves music and marks to --start, as the seek keys do.
+bool ApplyStart(DemoEngine& engine, const CaptureSettings& s, std::string& error) {
+  if (!s.startGiven || !engine.soundSys.IsOpen()) return true;
+  if (s.startSeconds >= engine.soundSys.LengthSeconds()) {
+    char text[128];
+    std::snprintf(text, sizeof text, "--start %.3f lies beyond the end of the music (%.3f s)", s.startSeconds,
+                  engine.soundSys.LengthSeconds());
+    error = text;
+    return false;
+  }
+  const uint32_t bytes = engine.soundSys.SecondsToBytes(static_cast<float>(s.startSeconds));
+  engine.marks.SeekTo(bytes);
+  engine.soundSys.SetPositionBytes(bytes);
+  return true;
+}
+
+int MakeVideo(const std::string& folder, const CaptureSettings& s) {
+  const std::string video = folder + "/" + kCaptureVideoFile;
+  const std::string ffmpeg = FindOnPath("ffmpeg");
+  std::vector<std::string> command = VideoCommand(ffmpeg.empty() ? "ffmpeg" : ffmpeg, folder + "/" + kCaptureFramePattern,
+                                                  s.fpsNumerator, s.fpsDenominator, folder + "/" + kCaptureAudioFile,
+                                                  ffmpeg.empty() ? video : video + ".part");
+  if (ffmpeg.empty()) {
+    std::fprintf(stderr, "vesk: capture: ffmpeg is not installed; this command makes the video:\n  %s\n",
+                 ShellLine(command).c_str());
+    return 0;
+  }
+  std::string error;
+  const int status = RunProgram(command, error);
+  if (status != 0 || std::rename((video + ".part").c_str(), video.c_str()) != 0) {
+    std::remove((video + ".part").c_str());
+    return Fail(status < 0 ? error : "ffmpeg could not make " + video + " (exit status " + std::to_string(status) + ")");
+  }
+  return 0;
+}
+}  // namespace
+
+uint64_t CaptureFrameTicks(uint64_t frame, int fpsNumerator, int fpsDenominator) {
+  return frame * 1000u * static_cast<uint64_t>(fpsDenominator) / static_cast<uint64_t>(fpsNumerator);
+}
+
+uint64_t CaptureFrameSamples(uint64_t frame, int sampleRate, int fpsNumerator, int fpsDenominator) {
+  return frame * static_cast<uint64_t>(sampleRate) * static_cast<uint64_t>(fpsDenominator) /
+         static_cast<uint64_t>(fpsNumerator);
+}
+
+int CaptureShow(DemoEngine& engine, const CaptureSettings& settings, int& framesWritten) {
+  framesWritten = 0;
+  std::error_code fsError;
+  std::filesystem::create_directories(settings.folder, fsError);
+  if (fsError) return Fail("cannot create the folder " + settings.folder + ": " + fsError.message());
+
+  std::string error;
+  uint64_t frames = 0;
+  if (!ApplyStart(engine, settings, error) || !CountFrames(engine.soundSys, settings, frames, error))
+    return Fail(error);
+
+  SoundSys& sound = engine.soundSys;
+  const int rate = sound.IsOpen() ? sound.Rate() : kSilentRate;
+  const int channels = sound.IsOpen() ? sound.Channels() : kSilentChannels;
+  WavFile wav;
+  if (!wav.Open(settings.folder + "/" + kCaptureAudioFile, rate, channels, error)) return Fail(error);
+
+  FrameGrabber grabber;
+  grabber.folder = settings.folder;
+  DisplayClientSize(&grabber.width, &grabber.height);
+  grabber.pixels.resize(static_cast<size_t>(grabber.width) * grabber.height * 3);
+  WindowInput input;
+  MainLoop loop;
+  loop.engine = &engine;
+  loop.input = &input;
+  loop.afterPresent = FrameGrabber::AfterPresent;
+  loop.afterPresentUser = &grabber;
+  BeginMainLoop(loop);
+
+  const uint32_t startTicks = ClockTicks();
+  std::vector<uint8_t> pcm;
+  CaptureProgress progress;
+  progress.Begin(static_cast<int>(frames));
+  bool running = true;
+  for (uint64_t frame = 0; frame < frames && running && !grabber.failed; ++frame) {
+    ClockSetVirtual(startTicks + static_cast<uint32_t>(CaptureFrameTicks(frame, settings.fpsNumerator,
+                                                                         settings.fpsDenominator)));
+    grabber.presented = false;
+    while (running && !grabber.presented) running = RunLoopTurn(loop);
+    if (!grabber.presented) break;
+    // The music of this frame's span; the next frame sees the position after it.
+    const uint64_t samples = CaptureFrameSamples(frame + 1, rate, settings.fpsNumerator, settings.fpsDenominator) -
+                             CaptureFrameSamples(frame, rate, settings.fpsNumerator, settings.fpsDenominator);
+    pcm.resize(samples * channels * 2);
+    sound.PullVirtual(pcm.data(), pcm.size());
+    wav.Write(pcm.data(), pcm.size());
+    framesWritten = grabber.next;
+    progress.Update(framesWritten);
+  }
+  progress.End(framesWritten);
+  if (grabber.failed) return Fail("a frame could not be written into " + settings.folder);
+  if (!wav.Finish()) return Fail("the music could not be written into " + settings.folder);
+  if (static_cast<uint64_t>(framesWritten) < frames)
+    std::fprintf(stderr, "vesk: capture: the show ended after %d of %llu frames\n", framesWritten,
+                 static_cast<unsigned long long>(frames));
+  return MakeVideo(settings.folder, settings);
+}
+
+int RunCapture(DemoEngine& engine, const CommandLine& line) {
+  // Headless and frame-exact: no screen, no dialog, no real time.
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+  NotifyUseDialogs(false);
+  ClockUseVirtual(0);
+  AudioUseVirtual(true);
+  if (!DisplayVideoInit()) return Fail(std::string("no headless display: ") + SDL_GetError());
+  int width = 0, height = 0;
+  SetupOptions options = OptionsFromCommandLine(line, width, height);
+  options.fullScreen = false;
+  if (!OpenDisplayWindow(kShowTitle, width, height, options.colorBits, false)) {
+    DisplayVideoQuit();
+    return Fail("the window for the frames could not be opened");
+  }
+  StartShow(engine, options, width, height);
+  int frames = 0;
+  const int status = CaptureShow(engine, line.capture, frames);
+  EndShow(engine);
+  DisplayVideoQuit();
+  if (status == 0)
+    std::fprintf(stderr, "vesk: captured %d frames of %d x %d into %s\n", frames, width, height,
+                 line.capture.folder.c_str());
+  return status;
+}

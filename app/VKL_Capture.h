@@ -1,0 +1,29 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "app/VKL_CaptureSettings.h"
+#include "app/VKL_CommandLine.h"
+#include "engine/VKL_DemoEngine.h"
+
+// File names inside the capture folder.
+constexpr const char* kCaptureFramePattern = "frame%06d.png";
+constexpr const char* kCaptureAudioFile = "music.wav";
+constexpr const char* kCaptureVideoFile = "video.mp4";
+
+// Tick (milliseconds) and music sample frame at which capture frame `frame`
+// begins, counted from the capture's start: exact integer arithmetic, so
+// fractional rates never drift.
+uint64_t CaptureFrameTicks(uint64_t frame, int fpsNumerator, int fpsDenominator);
+uint64_t CaptureFrameSamples(uint64_t frame, int sampleRate, int fpsNumerator, int fpsDenominator);
+
+// `vesk --capture DIR`: opens a headless window, starts the show on the
+// virtual clock with virtual audio, and runs the main loop one frame per
+// turn, writing every frame and the music of the captured span. Returns the
+// process exit status (0 when everything was written).
+int RunCapture(DemoEngine& engine, const CommandLine& line);
+
+// The frame loop alone, for a show that is already started in the current
+// window: writes frames, WAV and video into settings.folder. Returns the
+// exit status; `framesWritten` tells how many frames were captured.
+int CaptureShow(DemoEngine& engine, const CaptureSettings& settings, int& framesWritten);

@@ -1,0 +1,41 @@
+#pragma once
+#include <string>
+
+#include "app/VKL_CaptureSettings.h"
+
+// What the command line asked for. With no options the program behaves as
+// designed: setup dialog, then the show.
+struct CommandLine {
+  bool help = false;
+  bool version = false;
+  bool skipDialog = false;  // set by --mode, --window and --loop
+  int width = 0;            // --mode; 0 when not given
+  int height = 0;
+  bool window = false;
+  bool loop = false;
+  std::string dataDir;  // --data; empty when not given
+  CaptureSettings capture;  // --capture, --fps, --start, --seconds
+};
+
+// One command-line option. `apply` takes the option's value (null for an
+// option without one) and returns null when it is good, or a short text
+// saying what was expected.
+struct CommandOption {
+  const char* name;       // "--mode"
+  const char* valueName;  // "WxH", or null for a switch
+  const char* help;
+  const char* (*apply)(CommandLine& line, const char* value);
+};
+
+extern const CommandOption kCommandOptions[];
+extern const int kCommandOptionCount;
+
+enum class ParseResult {
+  Run,    // go on with `line`
+  Done,   // --help or --version was answered: exit 0
+  Error,  // a one-line error was printed to stderr: exit 2
+};
+
+// Reads argv into `line`. Values follow their option as the next argument or
+// after '=' (--mode=800x600). Prints the help and version texts itself.
+ParseResult ParseCommandLine(int argc, const char* const* argv, CommandLine& line);

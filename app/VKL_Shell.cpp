@@ -1,0 +1,108 @@
+#include "app/VKL_Shell.h"
+
+#include <GL/gl.h>
+
+#include <cstdio>
+
+#include "app/VKL_DisplayWindow.h"
+#include "app/VKL_LoadingScreen.h"
+#include "app/VKL_MainLoop.h"
+#include "app/VKL_SetupDialogView.h"
+#include "platform/VKL_Clock.h"
+#include "platform/VKL_Display.h"
+#include "platform/VKL_EventPump.h"
+#include "platform/VKL_Notify.h"
+
+namespace {
+constexpr uint32_t kLoadingPauseMs = 2000;
+constexpr uint32_t kMusicDataOffset = 343770;
+
+void ClearBuffers() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
+
+// Present, clear, present twice, clear, present: both buffers end up cleared.
+void ClearBothBuffers() {
+  DisplaySwapBuffers();
+  ClearBuffers();
+  DisplaySwapBuffers();
+  DisplaySwapBuffers();
+  ClearBuffers();
+  DisplaySwapBuffers();
+}
+
+// Asks the dialog for the options; false when the user quit it.
+bool ChooseOptions(const CommandLine& line, SetupOptions& options, int& width, int& height) {
+  if (line.skipDialog) {
+    options = OptionsFromCommandLine(line, width, height);
+    return true;
+  }
+  if (RunSetupDialog(options) == 0) return false;
+  width = kResolutions[options.resolutionIndex].width;
+  height = kResolutions[options.resolutionIndex].height;
+  return true;
+}
+}  // namespace
+
+SetupOptions OptionsFromCommandLine(const CommandLine& line, int& width, int& height) {
+  SetupOptions options;
+  options.fullScreen = !line.window;
+  options.showLoop = line.loop;
+  width = line.width > 0 ? line.width : kResolutions[options.resolutionIndex].width;
+  height = line.height > 0 ? line.height : kResolutions[options.resolutionIndex].height;
+  return options;
+}
+
+void StartShow(DemoEngine& engine, const SetupOptions& options, int width, int height) {
+  ShowLoadingScreen(width, height);
+  engine.ReadConfig("escena/Config.ini");
+  engine.SetDetailMaps(options.detailMaps);
+  engine.BuildShow(static_cast<float>(width), static_cast<float>(height), options.colorBits);
+  engine.SetShowLoop(options.showLoop);
+  engine.WarmUpScenes();
+  ClockSleep(kLoadingPauseMs);
+  ClearBothBuffers();
+  engine.StartMusic(kMusicDataOffset);
+  engine.PrepareTimeline("escena/actions.bin");
+  engine.currentScene = 0;
+  engine.currentCamera = 0;
+}
+
+void EndShow(DemoEngine& engine) {
+  engine.StopMusic();
+  CloseDisplayWindow();
+}
+
+int RunShell(DemoEngine& engine, const CommandLine& line) {
+  const bool hasVideo = DisplayVideoInit();
+  const bool headless = hasVideo && DisplayIsHeadless();
+  if (!hasVideo || (headless && !DisplayHeadlessRequested())) {
+    std::fprintf(stderr, "vesk: no display to show the show on; render it to files with --capture DIR\n");
+    DisplayVideoQuit();
+    return 1;
+  }
+  if (headless && !line.skipDialog) {
+    std::fprintf(stderr,
+                 "vesk: no screen for the setup dialog; choose with --mode WxH, --window and --loop, "
+                 "or render to files with --capture DIR\n");
+    DisplayVideoQuit();
+    return 2;
+  }
+  NotifyUseDialogs(!headless);
+  SetupOptions options;
+  int width = 0;
+  int height = 0;
+  if (!ChooseOptions(line, options, width, height) ||
+      !OpenDisplayWindow(kShowTitle, width, height, options.colorBits, options.fullScreen)) {
+    DisplayVideoQuit();
+    return 0;
+  }
+  StartShow(engine, options, width, height);
+  if (headless) std::fprintf(stderr, "vesk: playing headless, nothing is shown; Ctrl+C ends the show\n");
+  WindowInput input;
+  MainLoop loop;
+  loop.engine = &engine;
+  loop.input = &input;
+  RunMainLoop(loop);
+  EndShow(engine);
+  DisplayVideoQuit();
+  return 0;
+}

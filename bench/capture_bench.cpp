@@ -1,0 +1,153 @@
+// Frame-exact capture of an empty show at 640 x 480, and where its time goes:
+// the loop turn (render pass, present, update pass), reading the frame back,
+// PNG encoding, and decoding one frame's music. Also counts the C++
+// allocations made by the engine's render and update passes per frame.
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "app/VKL_Capture.h"
+#include "app/VKL_DisplayWindow.h"
+#include "app/VKL_MainLoop.h"
+#include "app/VKL_PngWriter.h"
+#include "engine/VKL_DemoEngine.h"
+#include "platform/VKL_Audio.h"
+#include "platform/VKL_Clock.h"
+#include "tools/authoring/Mp3Encoder.h"
+
+static std::atomic<long> allocations{0};
+
+// Counting replacements of the global allocation functions; GCC cannot see
+// that this new and delete belong together.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(size_t size) {
+  ++allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+
+namespace {
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+constexpr int kFps = 30;
+
+DemoEngine& Engine() {
+  static DemoEngine* engine = new DemoEngine;
+  return *engine;
+}
+
+bool OpenWindow() {
+  static bool open = [] {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ClockUseVirtual(0);
+    AudioUseVirtual(true);
+    return OpenDisplayWindow(kShowTitle, kWidth, kHeight, 32, false);
+  }();
+  return open;
+}
+
+std::string ScratchFolder() {
+  const auto folder = std::filesystem::temp_directory_path() / "vesk-capture-bench";
+  std::filesystem::create_directories(folder);
+  return folder.string();
+}
+
+// Whole capture: 2 s of an empty show, frames, WAV and all.
+void BM_CaptureEmptyShow(benchmark::State& state) {
+  if (!OpenWindow()) return state.SkipWithError("no headless window");
+  CaptureSettings settings;
+  settings.folder = ScratchFolder();
+  settings.fpsNumerator = kFps;
+  settings.secondsGiven = true;
+  settings.seconds = 2.0;
+  int frames = 0;
+  long total = 0;
+  for (auto _ : state) {
+    if (CaptureShow(Engine(), settings, frames) != 0) return state.SkipWithError("capture failed");
+    total += frames;
+  }
+  state.counters["frames/s"] = benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
+  state.counters["x real time"] =
+      benchmark::Counter(static_cast<double>(total) / kFps, benchmark::Counter::kIsRate);
+}
+
+// One loop turn of the empty engine; counts the allocations it makes.
+void BM_LoopTurn(benchmark::State& state) {
+  if (!OpenWindow()) return state.SkipWithError("no headless window");
+  WindowInput input;
+  MainLoop loop;
+  loop.engine = &Engine();
+  loop.input = &input;
+  BeginMainLoop(loop);
+  for (int i = 0; i < 10; ++i) RunLoopTurn(loop);  // past the first-turn work
+  const long before = allocations.load();
+  uint32_t tick = ClockTicks();
+  for (auto _ : state) {
+    ClockSetVirtual(tick += 1000 / kFps);
+    RunLoopTurn(loop);
+  }
+  glFinish();
+  state.counters["allocations/frame"] =
+      static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+}
+
+void BM_ReadFrame(benchmark::State& state) {
+  if (!OpenWindow()) return state.SkipWithError("no headless window");
+  std::vector<uint8_t> pixels(kWidth * kHeight * 3);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  for (auto _ : state) {
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    benchmark::DoNotOptimize(pixels.data());
+  }
+}
+
+// PNG of a black frame (the empty show) and of a busy one (a real show).
+void BM_PngFrame(benchmark::State& state) {
+  std::vector<uint8_t> pixels(kWidth * kHeight * 3, 0);
+  if (state.range(0) == 1)
+    for (size_t i = 0; i < pixels.size(); ++i)
+      pixels[i] = static_cast<uint8_t>(128 + 100 * std::sin(i * 0.001) + (i * 2654435761u >> 29));
+  const std::string path = ScratchFolder() + "/bench.png";
+  for (auto _ : state) WritePng(path.c_str(), pixels.data(), kWidth, kHeight, 3, true, 1);
+}
+
+void BM_MusicFrame(benchmark::State& state) {
+  static const std::string path = [] {
+    std::vector<int16_t> pcm(44100 * 20 * 2);
+    for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<int16_t>(8000 * std::sin(i * 0.02));
+    std::vector<uint8_t> mp3;
+    std::string error;
+    EncodeMp3(pcm.data(), pcm.size() / 2, {44100, 2, 128}, mp3, error);
+    const std::string file = ScratchFolder() + "/music.mp3";
+    FILE* f = std::fopen(file.c_str(), "wb");
+    std::fwrite(mp3.data(), 1, mp3.size(), f);
+    std::fclose(f);
+    return file;
+  }();
+  AudioUseVirtual(true);
+  SoundSys sound;
+  sound.OpenAndPlay(path.c_str(), 0);
+  std::vector<uint8_t> pcm(44100 / kFps * 4);
+  for (auto _ : state) {
+    if (sound.GetPosition() + pcm.size() >= sound.LengthBytes()) sound.SetPositionBytes(0);
+    sound.PullVirtual(pcm.data(), pcm.size());
+  }
+}
+}  // namespace
+
+BENCHMARK(BM_CaptureEmptyShow)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_LoopTurn)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_ReadFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_PngFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_MusicFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_MAIN();

@@ -1,0 +1,107 @@
+#include "engine/VKL_DemoEngine.h"
+
+#include <GL/gl.h>
+
+#include "engine/VKL_Config.h"
+
+const int kOverlayFlashSlot[kOverlaySwitches] = {
+    0, 1, 2, 3, 4,                 // switches 0-4
+    8, 9, 10, 11, 12, 13, 14,      // switches 5-11
+    26, 27, 28, 29, 30, 31, 32,    // switches 12-18
+};
+
+namespace {
+constexpr float kPulseRise = 2.3f;
+constexpr float kPulseFall = 1.3f;
+constexpr float kPulseTop = 24.0f;
+constexpr float kPulseBottom = 0.1f;
+constexpr float kPulseRest = 1.3f;
+constexpr int kWarmUpOrder[] = {1, 0, 1, 2, 3, 4, 5};
+constexpr int kScenesResetOnLoop = 7;
+}  // namespace
+
+DemoEngine::DemoEngine() = default;
+DemoEngine::~DemoEngine() = default;
+
+void DemoEngine::SetDetailMaps(bool on) { detailMaps = on; }
+
+void DemoEngine::WarmUpScenes() {
+  for (int slot : kWarmUpOrder) scenes[slot].DrawScene();
+}
+
+void DemoEngine::UpdatePass() {
+  if (currentScene < 0) return;
+  scenes[currentScene].SceneUpdate();
+  if (secondSceneOn) scenes[secondScene].SceneUpdate();
+  if (pulseOn) StepPulse();
+}
+
+// One pulse step: up by 2.3 until past 24, down by 1.3 until below 0.1; the
+// second change of direction ends the pulse at rest. The current scene takes
+// the value as its aspect ratio (it ignores values outside its range).
+void DemoEngine::StepPulse() {
+  pulse += pulseRising ? kPulseRise : -kPulseFall;
+  if (pulse > kPulseTop) {
+    pulseRising = false;
+    ++pulseTurns;
+  }
+  if (pulse < kPulseBottom) {
+    pulseRising = true;
+    ++pulseTurns;
+  }
+  if (pulseTurns > 1) {
+    pulseOn = false;
+    pulse = kPulseRest;
+  }
+  scenes[currentScene].SetAspectRatio(pulse);
+}
+
+// One frame: the scenes are drawn into the render target, captured into its
+// frame texture and composited over the window. (Overlays and frame
+// distortions join here once they exist.)
+void DemoEngine::RenderPass() {
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  renderTarget.BeginFrame();
+  DrawScenes();
+  renderTarget.CaptureFrame();
+  if (clearAfterScene) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  renderTarget.EndFrame();
+  if (motionBlurOn) {
+    renderTarget.CompositeMotionBlur();
+  } else {
+    renderTarget.CompositePlain();
+  }
+}
+
+void DemoEngine::DrawScenes() {
+  if (currentScene < 0) return;
+  Scene3D& current = scenes[currentScene];
+  current.SetNoDepthTest(false);
+  current.SelectCamera(static_cast<uint8_t>(currentCamera));
+  current.DrawScene();
+  if (secondSceneOn) {
+    // The second scene goes over the first without depth testing.
+    Scene3D& second = scenes[secondScene];
+    second.SetNoDepthTest(true);
+    second.ActivateSceneState();
+    second.SelectCamera(static_cast<uint8_t>(secondCamera));
+    second.DrawScene();
+  }
+}
+
+void DemoEngine::ResetShowState() {
+  // The timeline starts again from its first mark, whatever the start position.
+  marks.ClearMarks();
+  marks.LoadFile(kMarksFile);
+  for (bool& on : flashOn) on = false;
+  for (int slot = 0; slot < kScenesResetOnLoop; ++slot) scenes[slot].currentFrame = 0.0f;
+  if (useMusic) soundSys.OpenAndPlay(musicFile, kMusicDataOffset);
+  motionBlurOn = false;
+  clearAfterScene = false;
+  for (bool& on : distortionOn) on = false;
+  shakeOn = false;
+  currentCamera = 0;
+  secondCamera = 0;
+  currentScene = -1;
+  soundSys.ClearEnded();
+}

@@ -1,0 +1,98 @@
+#pragma once
+#include <cstdint>
+
+#include "engine/VKL_Events.h"
+#include "engine/VKL_SoundSys.h"
+#include "render/VKL_RenderTarget.h"
+#include "scene3d/VKL_Scene3D.h"
+
+// Slot counts of the show; hard limits.
+constexpr int kSceneSlots = 16;
+constexpr int kFlashSlots = 33;
+constexpr int kDistortionSlots = 5;
+constexpr int kOverlaySwitches = 19;
+constexpr int kKeyCount = 256;
+
+// Flash slot drawn and faded under each overlay switch: switches 0-4, 5-11
+// and 12-18 drive flash slots 0-4, 8-14 and 26-32. The other flash slots are
+// never touched by the frame cycle.
+extern const int kOverlayFlashSlot[kOverlaySwitches];
+
+// The one object that owns the whole show. It is large (every scene slot is
+// held by value), so the program keeps exactly one, in static storage; it is
+// never copied and never placed on the stack.
+class DemoEngine {
+ public:
+  DemoEngine();
+  virtual ~DemoEngine();
+  DemoEngine(const DemoEngine&) = delete;
+  DemoEngine& operator=(const DemoEngine&) = delete;
+
+  // Start-up, in the order the shell calls them.
+  void ReadConfig(const char* path);
+  void SetDetailMaps(bool on);
+  void BuildShow(float screenWidth, float screenHeight, int colorBits);
+  void SetShowLoop(bool on);
+  void WarmUpScenes();
+  void StartMusic(uint32_t dataOffset);
+  void PrepareTimeline(const char* path);
+
+  // Frame cycle, called by the main loop.
+  void RenderPass();
+  void PlayActions();
+  void RecordKeys(const bool keyDown[kKeyCount]);
+  bool CheckMusicEnd();
+  void UpdatePass();
+
+  // Shutdown.
+  void StopMusic();
+
+  // Returns the show to its opening state when a looping show restarts.
+  void ResetShowState();
+
+  // Configuration switches.
+  bool useMusic = false;
+  char musicFile[64] = {};
+  bool saveMarks = false;
+  bool loadMarks = false;
+  bool playMarks = false;
+  bool keyboardRecording = false;
+
+  // The show's clock and its timeline.
+  SoundSys soundSys;
+  ScriptMarkList marks;
+
+  // Frame composition.
+  RenderTarget renderTarget;  // every frame is drawn into it, then composited
+  bool clearAfterScene = false;
+  bool distortionOn[kDistortionSlots] = {};
+  int32_t pass2DstBlend = 4;
+  int32_t pass2SrcBlend = 4;
+  int32_t pass1SrcBlend = 4;
+  int32_t pass1DstBlend = 1;
+  int32_t secondScene = 0;
+  uint32_t startOffset = 0;
+  float startSeconds = 0.0f;
+  float seekSeconds = 0.0f;
+  bool secondSceneOn = false;
+  bool motionBlurOn = false;
+  bool detailMaps = false;
+  int32_t updateRate = 20;
+
+  // The pulse stretches and squeezes the current scene for a few updates.
+  float pulse = 0.0f;
+  bool pulseOn = false;
+  bool pulseRising = false;
+  uint8_t pulseTurns = 0;
+
+  Scene3D scenes[kSceneSlots];
+  bool shakeOn = false;
+  int32_t currentScene = 0;
+  bool flashOn[kOverlaySwitches] = {};
+  int32_t currentCamera = 0;
+  int32_t secondCamera = 0;
+
+ private:
+  void DrawScenes();
+  void StepPulse();
+};

@@ -1,0 +1,91 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+class ByteReader;
+
+// The action marks file. The show was authored on a case-insensitive file
+// system where "escena/Actions.bin" is the same file; loading and saving find
+// an existing file whatever the letter case of the name they are given.
+constexpr const char* kMarksFile = "escena/actions.bin";
+constexpr const char* kMarksLogFile = "EVENTS_save.log";
+
+constexpr int kMarkCapacity = 4096;  // per table; also the range of action numbers
+constexpr int kFftValues = 512;
+constexpr size_t kMarkHeaderBytes = 9;  // position, action, fft flag
+constexpr size_t kMarkFftBytes = kFftValues * 4;
+constexpr size_t kMarkMaxBytes = kMarkHeaderBytes + kMarkFftBytes;
+
+// The block of values a mark may carry. Absent: hasFftData 0, first value -1.
+struct FftRecord {
+  uint8_t hasFftData;
+  float fftData[kFftValues];
+};
+
+// One action mark: fire `action` once the music has played past `position` bytes.
+struct ScriptMark {
+  uint32_t position;
+  int32_t action;
+  FftRecord fft;
+};
+
+// Encodes one file record (9 bytes, or 2057 with the fft block) into `out`,
+// which holds at least kMarkMaxBytes; returns the record's size.
+size_t EncodeMarkRecord(uint32_t position, int32_t action, const FftRecord& fft, uint8_t* out);
+
+// Reads one whole record. False, with `mark` unspecified, when the file ends
+// before the record does.
+bool ReadMarkRecord(ByteReader& reader, ScriptMark& mark);
+
+// The show's timeline: marks loaded from the actions file, replayed against
+// the music position through one pending flag per action number, and marks
+// recorded live, merged into the file by position on save.
+class ScriptMarkList {
+ public:
+  ScriptMarkList();
+  virtual ~ScriptMarkList();
+
+  void ClearMarks();
+  // Reads every whole record of the file (creating it empty when missing).
+  // Records whose action lies outside 0-4095, and records past the 4096th,
+  // are refused with one line on stderr.
+  void LoadFile(const char* path);
+  // Writes the marks beside the file and renames over it, so a failed save
+  // leaves the previous file as it was; logs every mark to EVENTS_save.log.
+  void SaveFile(const char* path);
+  bool FireNext(uint32_t position);
+  bool TakePending(int action);
+  void RecordMark(uint32_t position, int action);
+  void SeekTo(uint32_t position);
+
+  void SetSaveLocked(bool locked) { saveLocked = locked; }
+  bool SaveLocked() const { return saveLocked; }
+  int Cursor() const { return cursor; }
+  int LoadedCount() const { return loadedCount; }
+  int NewCount() const { return newCount; }
+  bool Loaded() const { return loaded; }
+  uint32_t PositionAt(int index) const { return positions[index]; }
+  int ActionAt(int index) const { return actions[index]; }
+  const FftRecord& FftAt(int index) const { return fftRecords[index]; }
+
+ private:
+  bool WriteMarks(FILE* file, FILE* log) const;
+  enum Refusal : uint8_t { kBadLoadedAction = 1, kFileTooLong = 2, kBadRecordedAction = 4, kRecordingFull = 8 };
+  void SayRefused(Refusal kind, const char* what);
+
+  int32_t cursor;
+  uint32_t positions[kMarkCapacity];
+  int32_t actions[kMarkCapacity];
+  bool pending[kMarkCapacity];
+  FftRecord fftRecords[kMarkCapacity];
+  int32_t loadedCount;
+  uint32_t newPositions[kMarkCapacity];
+  int32_t newActions[kMarkCapacity];
+  FftRecord newFftRecords[kMarkCapacity];
+  int32_t newCount;
+  bool saveLocked;
+  bool seekDone;
+  bool loaded;
+  uint8_t refusalsSaid;  // each refusal is said once until the next ClearMarks or LoadFile
+};

@@ -1,0 +1,179 @@
+#include "platform/VKL_Audio.h"
+
+#include <SDL2/SDL.h>
+#include <mpg123.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+bool virtualAudio = false;
+
+// The decoder reads the file as if it began at `offset`.
+struct OffsetFile {
+  FILE* file;
+  long offset;
+};
+
+mpg123_ssize_t ReadSource(void* handle, void* buffer, size_t count) {
+  OffsetFile* source = static_cast<OffsetFile*>(handle);
+  const size_t got = std::fread(buffer, 1, count, source->file);
+  return std::ferror(source->file) ? -1 : static_cast<mpg123_ssize_t>(got);
+}
+
+off_t SeekSource(void* handle, off_t position, int whence) {
+  OffsetFile* source = static_cast<OffsetFile*>(handle);
+  if (whence == SEEK_SET) position += source->offset;
+  if (std::fseek(source->file, position, whence) != 0) return -1;
+  const long now = std::ftell(source->file);
+  return now < source->offset ? -1 : now - source->offset;
+}
+
+void CloseSource(void* handle) {
+  OffsetFile* source = static_cast<OffsetFile*>(handle);
+  std::fclose(source->file);
+  delete source;
+}
+
+bool OpenDevice(int rate, int channels, SDL_AudioCallback callback, void* self, uint32_t* device) {
+  if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  SDL_AudioSpec want;
+  SDL_zero(want);
+  want.freq = rate;
+  want.format = AUDIO_S16SYS;
+  want.channels = static_cast<Uint8>(channels);
+  want.samples = 2048;
+  want.callback = callback;
+  want.userdata = self;
+  *device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  return *device != 0;
+}
+}  // namespace
+
+void AudioUseVirtual(bool on) { virtualAudio = on; }
+bool AudioIsVirtual() { return virtualAudio; }
+
+MusicStream::MusicStream() = default;
+
+MusicStream::~MusicStream() { Close(); }
+
+bool MusicStream::Open(const char* path, uint32_t offset, const char** why) {
+  Close();
+  FILE* file = std::fopen(path, "rb");
+  if (!file) {
+    *why = "the file cannot be opened";
+    return false;
+  }
+  std::fseek(file, 0, SEEK_END);
+  if (std::ftell(file) <= static_cast<long>(offset)) {
+    std::fclose(file);
+    *why = "the file holds no data after the music offset";
+    return false;
+  }
+  std::fseek(file, offset, SEEK_SET);
+  OffsetFile* source = new OffsetFile{file, static_cast<long>(offset)};
+
+  mpg123_init();
+  decoder = mpg123_new(nullptr, nullptr);
+  if (!decoder) {
+    CloseSource(source);
+    *why = "the MP3 decoder cannot be created";
+    return false;
+  }
+  mpg123_param(decoder, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0.0);
+  // Decode to 16-bit samples in the stream's own rate and channels.
+  mpg123_format_none(decoder);
+  const long* rates = nullptr;
+  size_t rateCount = 0;
+  mpg123_rates(&rates, &rateCount);
+  for (size_t i = 0; i < rateCount; ++i)
+    mpg123_format(decoder, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+
+  long streamRate = 0;
+  int streamChannels = 0, encoding = 0;
+  this->source = source;  // owned here, closed by Close()
+  const bool opened = mpg123_replace_reader_handle(decoder, ReadSource, SeekSource, nullptr) == MPG123_OK &&
+                      mpg123_open_handle(decoder, source) == MPG123_OK;
+  if (!opened || mpg123_scan(decoder) != MPG123_OK ||
+      mpg123_getformat(decoder, &streamRate, &streamChannels, &encoding) != MPG123_OK ||
+      mpg123_length(decoder) <= 0) {
+    Close();
+    *why = "no MP3 audio could be decoded";
+    return false;
+  }
+  rate = static_cast<int>(streamRate);
+  channels = streamChannels;
+  lengthBytes = static_cast<uint64_t>(mpg123_length(decoder)) * BytesPerFrame();
+  mpg123_seek(decoder, 0, SEEK_SET);
+  position = 0;
+  finished = false;
+  return true;
+}
+
+bool MusicStream::Play(const char** why) {
+  if (!decoder) {
+    *why = "no music is open";
+    return false;
+  }
+  if (virtualAudio || device) return true;
+  if (!OpenDevice(rate, channels, DeviceCallback, this, &device)) {
+    *why = SDL_GetError();
+    return false;
+  }
+  SDL_PauseAudioDevice(device, 0);
+  return true;
+}
+
+void MusicStream::Close() {
+  if (device) SDL_CloseAudioDevice(device);
+  device = 0;
+  if (decoder) {
+    mpg123_close(decoder);
+    mpg123_delete(decoder);
+  }
+  if (source) CloseSource(source);
+  decoder = nullptr;
+  source = nullptr;
+  rate = channels = 0;
+  lengthBytes = 0;
+  position = 0;
+  finished = false;
+}
+
+void MusicStream::SetPosition(uint64_t bytes) {
+  if (!decoder) return;
+  if (bytes > lengthBytes) bytes = lengthBytes;
+  const uint64_t frame = bytes / BytesPerFrame();
+  if (device) SDL_LockAudioDevice(device);
+  const off_t reached = mpg123_seek(decoder, static_cast<off_t>(frame), SEEK_SET);
+  position = reached >= 0 ? static_cast<uint64_t>(reached) * BytesPerFrame() : position.load();
+  finished = reached < 0 || position >= lengthBytes;
+  if (device) SDL_UnlockAudioDevice(device);
+}
+
+void MusicStream::Pull(uint8_t* out, size_t count) {
+  if (!decoder) {
+    std::memset(out, 0, count);
+    return;
+  }
+  Decode(out, count);
+}
+
+void MusicStream::DeviceCallback(void* self, uint8_t* out, int count) {
+  static_cast<MusicStream*>(self)->Decode(out, static_cast<size_t>(count));
+}
+
+// Fills `out` with the next PCM bytes; past the end (or on a decoding error,
+// which ends the music) with silence, the position then standing at the length.
+void MusicStream::Decode(uint8_t* out, size_t count) {
+  size_t filled = 0;
+  while (!finished && filled < count) {
+    size_t got = 0;
+    const int result = mpg123_read(decoder, out + filled, count - filled, &got);
+    filled += got;
+    position = position + got < lengthBytes ? position + got : lengthBytes;
+    if (result == MPG123_DONE || (result != MPG123_OK && result != MPG123_NEW_FORMAT && got == 0)) finished = true;
+  }
+  if (finished) position = lengthBytes;
+  std::memset(out + filled, 0, count - filled);
+}

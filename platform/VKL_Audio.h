@@ -1,0 +1,57 @@
+#pragma once
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+struct mpg123_handle_struct;
+
+// Music output: one MP3 stream, read from a byte offset of a file to its
+// end, decoded to signed 16-bit PCM in the stream's own rate and channel
+// count, and played once on the default output device. The position is the
+// count of PCM bytes handed to the device; once playback has reached the end
+// it equals the length exactly.
+//
+// In virtual mode (frame-exact capture, tests) no device is opened: the
+// position moves only when the caller pulls PCM with Pull().
+class MusicStream {
+ public:
+  MusicStream();
+  virtual ~MusicStream();
+
+  // Opens and scans the stream for its exact length. False with a reason in
+  // `why` when the file is missing or holds no decodable MP3 data.
+  bool Open(const char* path, uint32_t offset, const char** why);
+  // Starts playback from the current position. False with a reason when no
+  // output device can be opened.
+  bool Play(const char** why);
+  void Close();
+
+  bool IsOpen() const { return decoder != nullptr; }
+  uint64_t LengthBytes() const { return lengthBytes; }
+  int Rate() const { return rate; }
+  int Channels() const { return channels; }
+  int BytesPerFrame() const { return channels * 2; }
+  uint64_t Position() const { return position.load(); }
+  // Moves playback to `bytes` (rounded down to a whole frame, at most the length).
+  void SetPosition(uint64_t bytes);
+  // Virtual mode: decodes the next `count` bytes into `out` (silence past the
+  // end) and advances the position by them.
+  void Pull(uint8_t* out, size_t count);
+
+ private:
+  static void DeviceCallback(void* self, uint8_t* out, int count);
+  void Decode(uint8_t* out, size_t count);
+
+  mpg123_handle_struct* decoder = nullptr;
+  void* source = nullptr;  // the file the decoder reads, with its offset
+  uint32_t device = 0;     // SDL audio device id; 0 = none
+  int rate = 0;
+  int channels = 0;
+  uint64_t lengthBytes = 0;
+  std::atomic<uint64_t> position{0};
+  bool finished = false;
+};
+
+// Virtual audio: music streams open no device and advance only by Pull().
+void AudioUseVirtual(bool on);
+bool AudioIsVirtual();

@@ -1,0 +1,93 @@
+#include "platform/VKL_DialogWindow.h"
+
+#include <GL/gl.h>
+#include <SDL2/SDL.h>
+#include <imgui.h>
+#include <imgui_impl_opengl2.h>
+#include <imgui_impl_sdl.h>
+
+#include <cstdio>
+
+#include "platform/VKL_EventPump.h"
+#include "platform/VKL_WindowIcon.h"
+
+namespace {
+// Redraws at least this often while no event arrives (ImGui animates hover and focus).
+constexpr int kIdleRedrawMs = 50;
+
+struct DialogWindow {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  bool imguiStarted = false;
+
+  ~DialogWindow() {
+    if (imguiStarted) {
+      ImGui_ImplOpenGL2_Shutdown();
+      ImGui_ImplSDL2_Shutdown();
+      ImGui::DestroyContext();
+    }
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+    // Closing the last window posts a quit event; it belongs to the dialog.
+    DiscardPendingEvents();
+  }
+};
+
+bool Open(DialogWindow& dialog, const char* title, int width, int height) {
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  dialog.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);
+  if (!dialog.window) return false;
+  SetProgramIcon(dialog.window);
+  dialog.context = SDL_GL_CreateContext(dialog.window);
+  if (!dialog.context) return false;
+  SDL_GL_MakeCurrent(dialog.window, dialog.context);
+  SDL_GL_SetSwapInterval(1);
+  SDL_RaiseWindow(dialog.window);
+  ImGui::CreateContext();
+  ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini in the data folder
+  ImGui::StyleColorsLight();
+  dialog.imguiStarted = ImGui_ImplSDL2_InitForOpenGL(dialog.window, dialog.context) && ImGui_ImplOpenGL2_Init();
+  return dialog.imguiStarted;
+}
+
+bool IsCloseRequest(const SDL_Event& event) {
+  return event.type == SDL_QUIT ||
+         (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE);
+}
+
+void Render(const DialogWindow& dialog) {
+  ImGui::Render();
+  const ImGuiIO& io = ImGui::GetIO();
+  glViewport(0, 0, static_cast<int>(io.DisplaySize.x), static_cast<int>(io.DisplaySize.y));
+  glClearColor(0.94f, 0.94f, 0.94f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
+  SDL_GL_SwapWindow(dialog.window);
+}
+}  // namespace
+
+DialogEnd RunDialogWindow(const char* title, int width, int height, bool (*drawFrame)(void* user), void* user) {
+  DialogWindow dialog;
+  if (!Open(dialog, title, width, height)) {
+    std::fprintf(stderr, "vesk: can't open the %s window: %s\n", title, SDL_GetError());
+    return DialogEnd::Failed;
+  }
+  for (;;) {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, kIdleRedrawMs)) {
+      do {
+        if (IsCloseRequest(event)) return DialogEnd::Closed;
+        ImGui_ImplSDL2_ProcessEvent(&event);
+      } while (SDL_PollEvent(&event));
+    }
+    ImGui_ImplOpenGL2_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    const bool keepOpen = drawFrame(user);
+    Render(dialog);
+    if (!keepOpen) return DialogEnd::Finished;
+  }
+}

@@ -1,0 +1,172 @@
+#include "render/VKL_RenderTarget.h"
+
+#include <algorithm>
+
+#include "platform/VKL_Notify.h"
+
+namespace {
+
+const GLenum kSourceFactors[RenderTarget::kSourceFactorCount] = {
+    GL_ZERO,      GL_ONE,       GL_DST_COLOR,           GL_ONE_MINUS_DST_COLOR, GL_SRC_ALPHA,
+    GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_SRC_ALPHA_SATURATE};
+const GLenum kDestFactors[RenderTarget::kDestFactorCount] = {
+    GL_ZERO,      GL_ONE,       GL_SRC_COLOR,           GL_ONE_MINUS_SRC_COLOR, GL_SRC_ALPHA,
+    GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA};
+
+const char kNoticeCaption[] = "VKL Render Target";
+
+}  // namespace
+
+RenderTarget::RenderTarget() {
+  std::copy(kSourceFactors, kSourceFactors + kSourceFactorCount, sourceFactors);
+  std::copy(kDestFactors, kDestFactors + kDestFactorCount, destFactors);
+}
+
+RenderTarget::~RenderTarget() = default;
+
+void RenderTarget::CreateTarget(int targetWidth, int targetHeight, int, int, int newViewWidth, int newViewHeight,
+                                int, int newViewOrigin, int newTextureCount) {
+  wobbleOn = false;
+  blurLayers = 12;
+  blurTexStep = 0.02f;
+  blurAlphaStep = 0.075f;
+  imageAlpha = 0.6f;
+  overlayAlpha = 0.03f;
+  // Entry 0 is the frame texture, so there is always at least one.
+  textureCount = std::clamp(newTextureCount, 1, kMaxTextures);
+  windowContext = DisplayWindowContext();
+  width = targetWidth;
+  height = targetHeight;
+  viewWidth = newViewWidth;
+  viewHeight = newViewHeight;
+  viewOrigin = newViewOrigin;
+
+  targetContext = DisplayCreateSharedContext();
+  if (!targetContext) {
+    Notify(kNoticeCaption, "No shared GL context: the frame is drawn in the window's back buffer.",
+           NotifyKind::Information);
+    targetContext = windowContext;
+  }
+  CreateFrameTextures();
+  DisplayMakeCurrent(targetContext);
+  OpenTargetBuffer();
+  SetInitialTargetState();
+  DisplayMakeCurrent(windowContext);
+}
+
+// In the window's context: the frame texture and its spares, linear
+// filtering, the driver's best anisotropy, repeat wrap (the wobble relies on
+// it), and the composites' sampler. The image comes with the first capture.
+void RenderTarget::CreateFrameTextures() {
+  glGenTextures(textureCount, frameTextures);
+  glBindTexture(GL_TEXTURE_2D, frameTextures[0]);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  if (DisplayHasExtension("GL_EXT_texture_filter_anisotropic")) {
+    GLfloat maxAnisotropy = 1.0f;
+    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAnisotropy);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, maxAnisotropy);
+  }
+  if (LoadSamplerFunctions(&samplerFunctions)) compositeSampler = CreateLinearRepeatSampler(samplerFunctions);
+}
+
+// In the target's context: its own framebuffer object, or the window's back
+// buffer when there is none. The back buffer only holds the window's size.
+void RenderTarget::OpenTargetBuffer() {
+  framebuffer = 0;
+  if (targetContext != windowContext) {
+    if (framebufferAllowed && LoadFramebufferFunctions(&framebufferFunctions)) {
+      framebuffer = CreateColorDepthFramebuffer(framebufferFunctions, width, height);
+    }
+    if (framebuffer != 0) return;
+    Notify(kNoticeCaption, "No framebuffer object: the frame is drawn in the window's back buffer.",
+           NotifyKind::Information);
+  }
+  width = std::min(width, viewWidth);
+  height = std::min(height, viewHeight);
+}
+
+void RenderTarget::SetInitialTargetState() {
+  glViewport(0, 0, width, height);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_RESCALE_NORMAL);
+  glEnable(GL_BLEND);
+  glEnable(GL_TEXTURE_2D);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glShadeModel(GL_SMOOTH);
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+  glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+  glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+}
+
+void RenderTarget::BeginFrame() {
+  DisplayMakeCurrent(targetContext);
+  if (framebuffer != 0) {
+    framebufferFunctions.bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  } else {
+    // The window's back buffer: the composite may have changed the viewport.
+    glViewport(0, 0, width, height);
+  }
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void RenderTarget::CaptureFrame() {
+  BindFrameTexture();
+  glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 0, 0, width, height, 0);
+}
+
+void RenderTarget::BindFrameTexture() {
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, frameTextures[0]);
+}
+
+void RenderTarget::EndFrame() {
+  DisplayMakeCurrent(windowContext);
+  // A frame drawn in the window's back buffer is cleared away again, so the
+  // composite lands on a cleared window as it does with a framebuffer.
+  if (framebuffer == 0) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void RenderTarget::GetSize(int* outWidth, int* outHeight) const {
+  *outWidth = width;
+  *outHeight = height;
+}
+
+void RenderTarget::SetCompositeAlphas(float overlay, float image) {
+  overlayAlpha = overlay;
+  imageAlpha = image;
+}
+
+void RenderTarget::SetCompositeBlend(unsigned int i1, unsigned int i2, unsigned int i3, unsigned int i4) {
+  pass1SrcIndex = static_cast<int32_t>(i1 & 7u);
+  pass1DstIndex = static_cast<int32_t>(i2 % 7u);
+  pass2SrcIndex = static_cast<int32_t>(i3 & 7u);
+  pass2DstIndex = static_cast<int32_t>(i4 % 7u);
+}
+
+void RenderTarget::StartWobble(float amplitudeA, float amplitudeB, int kind) {
+  wobbleU = 0.5f;
+  wobbleV = 0.5f;
+  wobbleOn = true;
+  wobbleWave.Build(amplitudeA, amplitudeB, 0, static_cast<uint8_t>(kind));
+  wobbleWave.SetStep(1);
+}
+
+void RenderTarget::SetWobbleOffset(float u, float v) {
+  wobbleU = u;
+  wobbleV = v;
+}
+
+void RenderTarget::SetBlurLayers(float firstAlpha, float lastAlpha, int count, float) {
+  blurLayers = count;
+  // No layers: nothing to step, and no division by zero.
+  if (count != 0) blurAlphaStep = (firstAlpha - lastAlpha) / count;
+  blurTexStep = 0.02f;
+}
+
+void RenderTarget::SetWobble(bool on) { wobbleOn = on; }
+
+void RenderTarget::SetFramebufferAllowed(bool allowed) { framebufferAllowed = allowed; }

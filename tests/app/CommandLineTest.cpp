@@ -1,0 +1,76 @@
+#include "app/VKL_CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+struct Parsed {
+  ParseResult result;
+  CommandLine line;
+  std::string out;
+  std::string err;
+};
+
+Parsed Parse(std::vector<const char*> args) {
+  args.insert(args.begin(), "vesk");
+  Parsed parsed;
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  parsed.result = ParseCommandLine(static_cast<int>(args.size()), args.data(), parsed.line);
+  parsed.out = testing::internal::GetCapturedStdout();
+  parsed.err = testing::internal::GetCapturedStderr();
+  return parsed;
+}
+
+TEST(CommandLine, NoArgumentsKeepsTheDialog) {
+  const Parsed parsed = Parse({});
+  EXPECT_EQ(parsed.result, ParseResult::Run);
+  EXPECT_FALSE(parsed.line.skipDialog);
+  EXPECT_TRUE(parsed.line.dataDir.empty());
+}
+
+TEST(CommandLine, ChoicesSkipTheDialog) {
+  const Parsed parsed = Parse({"--mode", "1024x768", "--window", "--loop", "--data=show"});
+  ASSERT_EQ(parsed.result, ParseResult::Run);
+  EXPECT_TRUE(parsed.line.skipDialog);
+  EXPECT_EQ(parsed.line.width, 1024);
+  EXPECT_EQ(parsed.line.height, 768);
+  EXPECT_TRUE(parsed.line.window);
+  EXPECT_TRUE(parsed.line.loop);
+  EXPECT_EQ(parsed.line.dataDir, "show");
+  for (const char* alone : {"--window", "--loop"}) EXPECT_TRUE(Parse({alone}).line.skipDialog) << alone;
+  const Parsed odd = Parse({"--mode=333X777"});  // any size, either x
+  EXPECT_EQ(odd.line.width, 333);
+  EXPECT_EQ(odd.line.height, 777);
+}
+
+TEST(CommandLine, HelpAndVersionAnswerAndStop) {
+  const Parsed help = Parse({"--help"});
+  EXPECT_EQ(help.result, ParseResult::Done);
+  for (int i = 0; i < kCommandOptionCount; ++i)
+    EXPECT_NE(help.out.find(kCommandOptions[i].name), std::string::npos) << kCommandOptions[i].name;
+  const Parsed version = Parse({"--version"});
+  EXPECT_EQ(version.result, ParseResult::Done);
+  EXPECT_EQ(version.out, std::string("vesk ") + VESK_VERSION + "\n");
+}
+
+TEST(CommandLine, BadInputGivesOneLineAndAnError) {
+  const std::vector<std::vector<const char*>> bad = {
+      {"--bogus"},          {"show"},           {"-h"},           {"--mode"},
+      {"--mode", "800"},    {"--mode", "x600"}, {"--mode", "0x600"}, {"--mode", "800x600x2"},
+      {"--mode", "-8x6"},   {"--mode", "800x99999"}, {"--mode", "99999999999999999999x1"},
+      {"--data"},           {"--data="},        {"--window=yes"},
+  };
+  for (const auto& args : bad) {
+    const Parsed parsed = Parse(args);
+    SCOPED_TRACE(args[0] + std::string(args.size() > 1 ? std::string(" ") + args[1] : ""));
+    EXPECT_EQ(parsed.result, ParseResult::Error);
+    ASSERT_FALSE(parsed.err.empty());
+    EXPECT_EQ(parsed.err.find('\n'), parsed.err.size() - 1);  // exactly one line
+    EXPECT_EQ(parsed.err.rfind("vesk: ", 0), 0u);
+    EXPECT_TRUE(parsed.out.empty());
+  }
+}
+}  // namespace

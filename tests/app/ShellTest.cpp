@@ -1,0 +1,173 @@
+#include "app/VKL_Shell.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/VKL_Clock.h"
+#include "platform/VKL_Display.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+const char* const kHeadlessLine = "vesk: playing headless";
+
+CommandLine WindowedLine() {
+  CommandLine line;
+  line.skipDialog = true;
+  line.window = true;
+  line.width = 320;
+  line.height = 200;
+  return line;
+}
+
+// The shell run in this process on the headless display, with the events
+// that end it already waiting. The clock is virtual so the loading pause
+// takes no time.
+class ShellRun : public testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    ASSERT_TRUE(DisplayVideoInit());
+    ClockUseVirtual(1000000);
+  }
+  void TearDown() override { ClockUseReal(); }
+
+  int Run(const std::vector<SDL_Event>& events) {
+    for (SDL_Event event : events) SDL_PushEvent(&event);
+    testing::internal::CaptureStderr();
+    const int code = RunShell(*engine, WindowedLine());
+    err = testing::internal::GetCapturedStderr();
+    return code;
+  }
+
+  std::unique_ptr<DemoEngine> engine = std::make_unique<DemoEngine>();
+  std::string err;
+};
+
+SDL_Event KeyDown(SDL_Keycode key) {
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.keysym.sym = key;
+  return event;
+}
+
+SDL_Event WindowClose() {
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.event = SDL_WINDOWEVENT_CLOSE;
+  return event;
+}
+
+TEST_F(ShellRun, StartsTheShowAndEndsCleanlyOnEscape) {
+  engine->currentScene = 5;
+  EXPECT_EQ(Run({KeyDown(SDLK_a), KeyDown(SDLK_ESCAPE)}), 0);
+  EXPECT_NE(err.find(kHeadlessLine), std::string::npos);
+  EXPECT_EQ(engine->updateRate, 30);    // the show was built
+  EXPECT_EQ(engine->currentScene, 0);   // and set to its first scene
+  EXPECT_FALSE(DisplayHasWindow());
+  EXPECT_GE(ClockTicks(), 1000000u + 2000u);  // the pause on the loading picture
+}
+
+TEST_F(ShellRun, EndsCleanlyWhenTheWindowIsClosed) {
+  EXPECT_EQ(Run({WindowClose()}), 0);
+  EXPECT_FALSE(DisplayHasWindow());
+}
+
+// The real program, run headless as a user would.
+struct Outcome {
+  int status = -1;  // exit status, or -1 when it did not exit normally
+  std::string err;
+};
+
+Outcome RunVesk(const std::vector<std::string>& args, const char* videoDriver, int signalAfterStart = 0) {
+  const fs::path workDir = fs::temp_directory_path() / ("vesk_shell_" + std::to_string(::getpid()));
+  fs::create_directories(workDir);
+  // Everything the child needs is made before fork: it only redirects and execs.
+  std::vector<std::string> envStrings{std::string("SDL_VIDEODRIVER=") + videoDriver, "SDL_AUDIODRIVER=dummy"};
+  for (char** entry = environ; *entry; ++entry)
+    if (std::strncmp(*entry, "SDL_", 4) != 0) envStrings.push_back(*entry);
+  std::vector<char*> envp;
+  for (std::string& entry : envStrings) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  std::string program = VESK_BINARY_DIR "/vesk";
+  std::vector<std::string> argStrings = args;
+  std::vector<char*> argv{program.data()};
+  for (std::string& arg : argStrings) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    const int devNull = open("/dev/null", O_WRONLY);
+    dup2(devNull, STDOUT_FILENO);
+    dup2(pipeFds[1], STDERR_FILENO);
+    close(pipeFds[0]);
+    if (chdir(workDir.c_str()) != 0) _exit(127);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  close(pipeFds[1]);
+  Outcome outcome;
+  bool signalled = false;
+  char buffer[256];
+  pollfd readable{pipeFds[0], POLLIN, 0};
+  while (poll(&readable, 1, 30000) > 0) {  // a hung program fails the test instead of hanging it
+    const ssize_t got = read(pipeFds[0], buffer, sizeof buffer);
+    if (got <= 0) break;
+    outcome.err.append(buffer, static_cast<size_t>(got));
+    if (signalAfterStart && !signalled && outcome.err.find(kHeadlessLine) != std::string::npos) {
+      kill(child, signalAfterStart);
+      signalled = true;
+    }
+  }
+  close(pipeFds[0]);
+  kill(child, SIGKILL);  // no-op when it has ended
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
+  fs::remove_all(workDir);
+  return outcome;
+}
+
+TEST(VeskProgram, RunsHeadlessUntilAskedToStop) {
+  for (int signal : {SIGINT, SIGTERM}) {
+    const Outcome outcome = RunVesk({"--mode", "640x480", "--window"}, "offscreen", signal);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.err.find(kHeadlessLine), std::string::npos);
+  }
+}
+
+TEST(VeskProgram, AnswersOptionsAndRefusesBadOnes) {
+  EXPECT_EQ(RunVesk({"--help"}, "offscreen").status, 0);
+  EXPECT_EQ(RunVesk({"--version"}, "offscreen").status, 0);
+  const Outcome bad = RunVesk({"--frobnicate"}, "offscreen");
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.err, "vesk: unknown option '--frobnicate' (see vesk --help)\n");
+  EXPECT_EQ(RunVesk({"--data", "no-such-folder"}, "offscreen").status, 2);
+  // Headless there is nobody to answer the dialog.
+  const Outcome dialog = RunVesk({}, "offscreen");
+  EXPECT_EQ(dialog.status, 2);
+  EXPECT_NE(dialog.err.find("--capture"), std::string::npos);
+  // A refused full-screen mode with nobody to answer closes the program.
+  const Outcome fullScreen = RunVesk({"--mode", "800x600"}, "offscreen");
+  EXPECT_EQ(fullScreen.status, 0);
+  EXPECT_NE(fullScreen.err.find("Program Will Now Close."), std::string::npos);
+  // SDL's dummy driver has no OpenGL: the window cannot be made.
+  const Outcome noGL = RunVesk({"--mode", "320x200", "--window"}, "dummy");
+  EXPECT_EQ(noGL.status, 0);
+  EXPECT_EQ(noGL.err, "ERROR: Window Creation Error.\n");
+}
+}  // namespace

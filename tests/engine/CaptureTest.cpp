@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "app/VKL_Capture.h"
+#include "app/VKL_CaptureSettings.h"
+#include "engine/VKL_Config.h"
+#include "engine/VKL_SoundSys.h"
+#include "support/ScratchDir.h"
+#include "tools/authoring/Mp3Encoder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+struct VeskRun {
+  int status;
+  std::string output;
+};
+
+// Runs the vesk program with `arguments` in `folder`, with `path` as PATH.
+VeskRun RunVesk(const std::string& folder, const std::string& arguments, const std::string& path = "/usr/bin:/bin") {
+  const std::string command = "cd '" + folder + "' && PATH='" + path + "' " + VESK_BINARY_DIR + "/vesk " + arguments +
+                              " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  VeskRun r{-1, ""};
+  if (!pipe) return r;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) r.output.append(buffer, n);
+  const int status = pclose(pipe);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A show folder with only a configuration and 3 s of music in escena/vesk.v3d.
+class CaptureRun : public testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directory(dir / "escena");
+    std::vector<int16_t> pcm(44100 * 3 * 2);
+    for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<int16_t>(7000 * std::sin(i * 0.013));
+    std::vector<uint8_t> mp3;
+    std::string error;
+    ASSERT_TRUE(EncodeMp3(pcm.data(), pcm.size() / 2, {44100, 2, 128}, mp3, error));
+    std::ofstream music(dir / kMusicFile, std::ios::binary);
+    music << std::string(kMusicDataOffset, 'V');
+    music.write(reinterpret_cast<const char*>(mp3.data()), mp3.size());
+    music.close();
+    std::ofstream(dir / kConfigFile) << "LOADACTIONS: 1\nUSEMP3: 1\nMP3STARTSECONDS: 1\nMP3: vesk.mp3\n";
+  }
+  ScratchDir dir;
+};
+
+size_t CountFrames(const std::string& folder) {
+  size_t count = 0;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path().extension() == ".png") ++count;
+  return count;
+}
+}  // namespace
+
+TEST(Capture, FrameTimesAndRatesAreExact) {
+  EXPECT_EQ(CaptureFrameTicks(30, 30, 1), 1000u);
+  EXPECT_EQ(CaptureFrameTicks(60000, 60000, 1001), 1001000u);  // no drift at 59.94 fps
+  EXPECT_EQ(CaptureFrameSamples(1, 44100, 30, 1), 1470u);
+  EXPECT_EQ(CaptureFrameSamples(60000, 48000, 60000, 1001), 48048000u);
+
+  struct RateCase {
+    const char* text;
+    bool ok;
+    int numerator, denominator;
+  };
+  for (const RateCase& c : {RateCase{"30", true, 30, 1}, RateCase{"60000/1001", true, 60000, 1001},
+                            RateCase{"29.97", true, 2997, 100}, RateCase{"0", false, 0, 0},
+                            RateCase{"-5", false, 0, 0}, RateCase{"30/0", false, 0, 0}, RateCase{"2000", false, 0, 0},
+                            RateCase{"30fps", false, 0, 0}, RateCase{"", false, 0, 0}}) {
+    int n = 0, d = 0;
+    EXPECT_EQ(ParseFrameRate(c.text, n, d), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(n, c.numerator) << c.text;
+      EXPECT_EQ(d, c.denominator) << c.text;
+    }
+  }
+}
+
+TEST_F(CaptureRun, WritesFpsTimesSecondsFramesAndTheMusicFromTheConfiguredStart) {
+  const VeskRun run = RunVesk(dir.Path(), "--capture out --mode 64x48 --fps 24 --seconds 0.5");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(CountFrames(dir / "out"), 12u);
+  EXPECT_TRUE(fs::exists(dir / "out/frame000011.png"));
+  EXPECT_NE(run.output.find("ffmpeg"), std::string::npos) << run.output;  // no ffmpeg here: the command is shown
+  EXPECT_NE(run.output.find("12/12 frames"), std::string::npos) << run.output;
+
+  // The WAV holds exactly the music of the 12 frames, from the configured 1 s on.
+  const std::string wav = FileBytes(dir / "out/music.wav");
+  ASSERT_EQ(wav.size(), 44u + 22050u * 4);
+  EXPECT_EQ(wav.substr(0, 4), "RIFF");
+  AudioUseVirtual(true);
+  SoundSys sound;
+  sound.OpenAndPlay((dir / kMusicFile).c_str(), kMusicDataOffset);
+  sound.SetPositionBytes(44100 * 4);
+  std::vector<uint8_t> expected(22050 * 4);
+  sound.PullVirtual(expected.data(), expected.size());
+  AudioUseVirtual(false);
+  EXPECT_TRUE(wav.compare(44, std::string::npos, reinterpret_cast<const char*>(expected.data()), expected.size()) == 0);
+}
+
+TEST_F(CaptureRun, TwoCapturesOfTheSameSpanAreIdentical) {
+  for (const char* out : {"a", "b"}) {
+    const VeskRun run =
+        RunVesk(dir.Path(), std::string("--capture ") + out + " --mode 32x24 --fps 60000/1001 --start 0.5 --seconds 0.4");
+    ASSERT_EQ(run.status, 0) << run.output;
+  }
+  ASSERT_EQ(CountFrames(dir / "a"), 24u);  // 0.4 s x 59.94 = 23.98 frames
+  for (const auto& entry : fs::directory_iterator(dir / "a"))
+    EXPECT_EQ(FileBytes(entry.path()), FileBytes(dir / "b" / entry.path().filename())) << entry.path();
+}
+
+TEST_F(CaptureRun, MakesTheVideoWithFfmpegAndKeepsTheOldOneWhenFfmpegFails) {
+  // Stand-in ffmpegs: one writes its last argument, one fails.
+  fs::create_directories(dir / "good");
+  fs::create_directories(dir / "bad");
+  std::ofstream(dir / "good/ffmpeg") << "#!/bin/sh\nfor a; do last=$a; done\necho \"$@\" > \"$last\"\n";
+  std::ofstream(dir / "bad/ffmpeg") << "#!/bin/sh\nexit 3\n";
+  fs::permissions(dir / "good/ffmpeg", fs::perms::owner_all);
+  fs::permissions(dir / "bad/ffmpeg", fs::perms::owner_all);
+
+  VeskRun run = RunVesk(dir.Path(), "--capture 'my out' --mode 16x16 --seconds 0.1", dir / "good" + ":/usr/bin:/bin");
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::string arguments = FileBytes(dir / "my out/video.mp4");
+  EXPECT_NE(arguments.find("-framerate 30/1 -i " + dir / "my out/frame%06d.png"), std::string::npos)
+      << arguments;
+
+  run = RunVesk(dir.Path(), "--capture 'my out' --mode 16x16 --seconds 0.1", dir / "bad" + ":/usr/bin:/bin");
+  EXPECT_NE(run.status, 0);
+  EXPECT_NE(run.output.find("ffmpeg could not make"), std::string::npos) << run.output;
+  EXPECT_EQ(FileBytes(dir / "my out/video.mp4"), arguments);
+  EXPECT_FALSE(fs::exists(dir / "my out/video.mp4.part"));
+}
+
+TEST_F(CaptureRun, FailuresSayWhatWentWrong) {
+  std::ofstream(dir / "file") << "x";
+  struct Case {
+    const char* arguments;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"--capture file/out --seconds 1", "cannot create the folder"},
+      {"--capture out --start 10", "lies beyond the end of the music"},
+      {"--capture out --fps 0", "bad value '0' for --fps"},
+      {"--seconds 2", "go with --capture"},
+  };
+  for (const Case& c : cases) {
+    const VeskRun run = RunVesk(dir.Path(), c.arguments);
+    EXPECT_NE(run.status, 0) << c.arguments;
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << c.arguments << "\n" << run.output;
+  }
+  std::ofstream(dir / kConfigFile) << "USEMP3: 0\n";
+  const VeskRun silent = RunVesk(dir.Path(), "--capture out");
+  EXPECT_NE(silent.status, 0);
+  EXPECT_NE(silent.output.find("give its length with --seconds"), std::string::npos) << silent.output;
+}

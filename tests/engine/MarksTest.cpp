@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "engine/VKL_ByteReader.h"
+#include "engine/VKL_Events.h"
+#include "support/ScratchDir.h"
+#include "tools/authoring/MarksWriter.h"
+
+namespace {
+std::unique_ptr<ScriptMarkList> LoadMarks(const std::string& path, const std::vector<ScriptMark>& marks) {
+  std::string error;
+  EXPECT_TRUE(WriteMarksFile(path, marks, error)) << error;
+  auto list = std::make_unique<ScriptMarkList>();
+  list->LoadFile(path.c_str());
+  return list;
+}
+
+std::vector<ScriptMark> MarksAt(const std::vector<uint32_t>& positions) {
+  std::vector<ScriptMark> marks;
+  for (size_t i = 0; i < positions.size(); ++i) marks.push_back(MakeMark(positions[i], static_cast<int32_t>(10 + i)));
+  return marks;
+}
+
+std::vector<ScriptMark> ReadAll(const std::string& path) {
+  std::vector<ScriptMark> marks;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return marks;
+  ByteReader reader(f);
+  auto mark = std::make_unique<ScriptMark>();
+  while (ReadMarkRecord(reader, *mark)) marks.push_back(*mark);
+  std::fclose(f);
+  return marks;
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The actions whose pending flags are set, taking them.
+std::vector<int> TakeAllPending(ScriptMarkList& list) {
+  std::vector<int> taken;
+  for (int a = 0; a < kMarkCapacity; ++a)
+    if (list.TakePending(a)) taken.push_back(a);
+  return taken;
+}
+}  // namespace
+
+TEST(Marks, FireStrictlyAfterThePositionOneMarkPerCall) {
+  ScratchDir dir;
+  auto list = LoadMarks(dir / "a.bin", MarksAt({1000, 1100, 1200}));
+  ASSERT_EQ(list->LoadedCount(), 3);
+  EXPECT_FALSE(list->FireNext(1000));
+  EXPECT_TRUE(list->FireNext(1001));
+  EXPECT_EQ(TakeAllPending(*list), std::vector<int>{10});
+  EXPECT_FALSE(list->TakePending(10));
+  // Music far past both remaining marks: they fire on successive calls.
+  EXPECT_TRUE(list->FireNext(5000));
+  EXPECT_TRUE(list->FireNext(5000));
+  EXPECT_EQ(TakeAllPending(*list), (std::vector<int>{11, 12}));
+  EXPECT_FALSE(list->FireNext(0xFFFFFFFFu));
+}
+
+TEST(Marks, MissingFileIsCreatedEmptyAndTruncatedRecordIsDropped) {
+  ScratchDir dir;
+  auto owner = std::make_unique<ScriptMarkList>();
+  ScriptMarkList& list = *owner;
+  list.LoadFile((dir / "none.bin").c_str());
+  EXPECT_TRUE(std::filesystem::exists(dir / "none.bin"));
+  EXPECT_EQ(list.LoadedCount(), 0);
+  EXPECT_FALSE(list.FireNext(100));
+
+  std::vector<uint8_t> bytes = EncodeMarks(MarksAt({100, 200}));
+  bytes.resize(bytes.size() - 1);
+  std::ofstream(dir / "cut.bin", std::ios::binary).write(reinterpret_cast<char*>(bytes.data()), bytes.size());
+  list.LoadFile((dir / "cut.bin").c_str());
+  EXPECT_EQ(list.LoadedCount(), 1);
+}
+
+TEST(Marks, SaveMergesRecordedMarksByPositionAndLogsThem) {
+  ScratchDir dir;
+  dir.EnterIt();
+  auto list = LoadMarks("actions.bin", {MakeMark(1000, 1), MakeMark(2000, 2)});
+  list->RecordMark(500, 3);
+  list->RecordMark(1500, 4);
+  list->SaveFile("actions.bin");
+
+  const std::vector<ScriptMark> saved = ReadAll("actions.bin");
+  ASSERT_EQ(saved.size(), 4u);
+  const uint32_t positions[] = {500, 1000, 1500, 2000};
+  const int32_t actions[] = {3, 1, 4, 2};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(saved[i].position, positions[i]);
+    EXPECT_EQ(saved[i].action, actions[i]);
+  }
+  EXPECT_EQ(FileText(kMarksLogFile),
+            "\nPosition *New* 500 \tAction number *New* 3 \tfftData *New* -1.000000"
+            "\nOld Position 1000\tOld Action number 1\tOld fftData -1.000000"
+            "\nPosition *New* 1500 \tAction number *New* 4 \tfftData *New* -1.000000"
+            "\nOld Position 2000\tOld Action number 2\tOld fftData -1.000000");
+  EXPECT_FALSE(std::filesystem::exists("actions.bin.saving"));
+}
+
+TEST(Marks, FftBlockSurvivesLoadSaveLoad) {
+  ScratchDir dir;
+  dir.EnterIt();
+  std::vector<ScriptMark> marks = {MakeMark(100, 1), MakeMark(200, 2)};
+  marks[1].fft.hasFftData = 1;
+  for (int i = 0; i < kFftValues; ++i) marks[1].fft.fftData[i] = 0.25f * i - 3.0f;
+  auto list = LoadMarks("a.bin", marks);
+  list->SaveFile("a.bin");
+  list->LoadFile("a.bin");
+  ASSERT_EQ(list->LoadedCount(), 2);
+  EXPECT_EQ(list->FftAt(0).hasFftData, 0);
+  EXPECT_EQ(list->FftAt(0).fftData[0], -1.0f);
+  ASSERT_EQ(list->FftAt(1).hasFftData, 1);
+  EXPECT_EQ(0, std::memcmp(list->FftAt(1).fftData, marks[1].fft.fftData, sizeof marks[1].fft.fftData));
+  EXPECT_EQ(std::filesystem::file_size("a.bin"), kMarkHeaderBytes + kMarkMaxBytes);
+}
+
+TEST(Marks, RecordingWithoutLoadedMarksFillsTheMainTable) {
+  ScratchDir dir;
+  dir.EnterIt();
+  auto list = std::make_unique<ScriptMarkList>();
+  list->RecordMark(0, 5);    // the first mark may sit at 0
+  list->RecordMark(0, 6);    // a later one at 0 is dropped
+  list->RecordMark(300, 7);
+  list->RecordMark(200, 8);  // compared with the free slot, not the last mark: kept
+  EXPECT_EQ(list->Cursor(), 3);
+  EXPECT_EQ(list->LoadedCount(), 0);
+  EXPECT_FALSE(list->FireNext(1000));
+  list->SaveFile("out.bin");
+  const std::vector<ScriptMark> saved = ReadAll("out.bin");
+  ASSERT_EQ(saved.size(), 3u);
+  EXPECT_EQ(saved[0].action, 5);
+  EXPECT_EQ(saved[2].position, 200u);
+}
+
+TEST(Marks, SaveLockKeepsTheFile) {
+  ScratchDir dir;
+  dir.EnterIt();
+  auto list = LoadMarks("a.bin", MarksAt({100}));
+  list->RecordMark(50, 1);
+  list->SetSaveLocked(true);
+  list->SaveFile("a.bin");
+  EXPECT_EQ(ReadAll("a.bin").size(), 1u);
+  list->ClearMarks();
+  EXPECT_FALSE(list->SaveLocked());
+}
+
+struct SeekCase {
+  const char* name;
+  std::vector<uint32_t> positions;
+  int firedBefore;  // FireNext calls past every mark before the seek
+  uint32_t target;
+  int cursorAfter;
+  std::vector<int> pendingAfter;  // actions are 10 + index
+};
+
+TEST(Marks, SeekFollowsMusicJumps) {
+  const SeekCase cases[] = {
+      {"forward: all passed but the last at or below the target", {100, 200, 300, 400}, 0, 350, 3, {10, 11}},
+      {"forward onto a mark position", {100, 200, 300, 400}, 0, 300, 3, {10, 11}},
+      {"forward past every mark ends on the last", {100, 200, 300}, 0, 1000, 2, {10, 11}},
+      {"forward with equal positions delays the advance", {100, 100, 100, 200, 500}, 0, 300, 4, {10}},
+      {"backward onto the last mark below the target", {100, 200, 300, 400}, 3, 250, 1, {}},
+      {"backward at or below mark 1 leaves the cursor", {100, 200, 300, 400}, 3, 150, 3, {}},
+      {"backward after every mark fired", {100, 200, 300}, 3, 250, 1, {}},
+  };
+  ScratchDir dir;
+  for (const SeekCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto list = LoadMarks(dir / "s.bin", MarksAt(c.positions));
+    for (int i = 0; i < c.firedBefore; ++i) ASSERT_TRUE(list->FireNext(0xFFFFFFFFu));
+    TakeAllPending(*list);
+    list->SeekTo(c.target);
+    EXPECT_EQ(list->Cursor(), c.cursorAfter);
+    EXPECT_EQ(TakeAllPending(*list), c.pendingAfter);
+  }
+}
+
+TEST(Marks, RefusesWhatWouldOverrunTheTables) {
+  ScratchDir dir;
+  std::vector<ScriptMark> marks = MarksAt({10, 20});
+  marks.insert(marks.begin() + 1, MakeMark(15, 5000));
+  marks.push_back(MakeMark(30, -1));
+  testing::internal::CaptureStderr();
+  auto list = LoadMarks(dir / "bad.bin", marks);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said, "vesk: action marks: a mark with an action number outside 0-4095 is ignored\n");  // once for two
+  EXPECT_EQ(list->LoadedCount(), 2);
+  EXPECT_EQ(list->PositionAt(1), 20u);
+
+  std::vector<ScriptMark> many;
+  for (uint32_t i = 0; i < kMarkCapacity + 1; ++i) many.push_back(MakeMark(i + 1, 7));
+  list = LoadMarks(dir / "many.bin", many);
+  EXPECT_EQ(list->LoadedCount(), kMarkCapacity);
+  EXPECT_FALSE(list->TakePending(kMarkCapacity));
+  EXPECT_FALSE(list->TakePending(-1));
+
+  for (uint32_t i = 0; i < kMarkCapacity + 10; ++i) list->RecordMark(i + 1, 3);
+  EXPECT_EQ(list->NewCount(), kMarkCapacity);
+  list->RecordMark(0xFFFFFF00u, 4096);
+  list->ClearMarks();
+  list->RecordMark(5, -3);
+  EXPECT_EQ(list->Cursor(), 0);
+}
+
+TEST(Marks, FailedSaveKeepsThePreviousFile) {
+  ScratchDir dir;
+  dir.EnterIt();
+  auto list = LoadMarks("a.bin", MarksAt({100, 200}));
+  for (uint32_t p = 300; p < 3000; p += 10) list->RecordMark(p, 1);
+  const std::string before = FileText("a.bin");
+
+  // Let the file system refuse writes past 1 KiB, so the save fails midway.
+  rlimit saved;
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = 1024;
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &small);
+  testing::internal::CaptureStderr();
+  list->SaveFile("a.bin");
+  const std::string err = testing::internal::GetCapturedStderr();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_EQ(FileText("a.bin"), before);
+  EXPECT_FALSE(std::filesystem::exists("a.bin.saving"));
+  EXPECT_NE(err.find("FATAL Demoengine ERROR"), std::string::npos);
+  EXPECT_NE(err.find("ScriptMarks Can't be saved"), std::string::npos);
+}
+
+TEST(Marks, SaveAndLoadMeanOneFileWhateverTheLetterCase) {
+  ScratchDir dir;
+  dir.EnterIt();
+  std::filesystem::create_directory("escena");
+  auto list = LoadMarks("escena/actions.bin", MarksAt({100}));
+  list->RecordMark(50, 1);
+  list->SaveFile("escena/Actions.bin");
+  EXPECT_FALSE(std::filesystem::exists("escena/Actions.bin"));
+  EXPECT_EQ(ReadAll("escena/actions.bin").size(), 2u);
+
+  std::filesystem::rename("escena/actions.bin", "escena/ACTIONS.BIN");
+  list->LoadFile("escena/actions.bin");
+  EXPECT_EQ(list->LoadedCount(), 2);
+  EXPECT_FALSE(std::filesystem::exists("escena/actions.bin"));
+}

@@ -1,0 +1,71 @@
+#pragma once
+// A headless window with a render target created over it, and helpers to
+// draw known frames into the target and read them back.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/VKL_Display.h"
+#include "render/VKL_RenderTarget.h"
+#include "support/HeadlessGL.h"
+
+class RenderTargetTest : public ::testing::Test {
+ protected:
+  static constexpr int kView = 64;
+  static constexpr int kFrame = 512;
+
+  void TearDown() override {
+    if (target->targetContext && target->targetContext != target->windowContext) {
+      DisplayDeleteContext(target->targetContext);
+    }
+  }
+
+  // Creates the target as the show does, over the whole test window.
+  void Create() {
+    ASSERT_TRUE(gl.ok());
+    target->CreateTarget(kFrame, kFrame, 0, 0, kView, kView, 0, 0, 2);
+  }
+
+  // In the current (target) context: a flat rectangle in frame pixels,
+  // untextured and unblended, replacing what is there.
+  static void DrawRect(float x0, float y0, float x1, float y1, const float rgba[4]) {
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, kFrame, 0, kFrame, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glColor4fv(rgba);
+    glBegin(GL_QUADS);
+    glVertex2f(x0, y0);
+    glVertex2f(x1, y0);
+    glVertex2f(x1, y1);
+    glVertex2f(x0, y1);
+    glEnd();
+    glEnable(GL_BLEND);
+    glEnable(GL_TEXTURE_2D);
+  }
+
+  // One frame of one colour, captured, with the window's context current
+  // and the window cleared to black, ready for a composite.
+  void CaptureUniformFrame(const float rgba[4]) {
+    target->BeginFrame();
+    DrawRect(0, 0, kFrame, kFrame, rgba);
+    target->CaptureFrame();
+    target->EndFrame();
+    ClearWindow(0, 0, 0);
+  }
+
+  static void ClearWindow(float r, float g, float b) {
+    glClearColor(r, g, b, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+
+  HeadlessGL gl{kView, kView};
+  std::unique_ptr<RenderTarget> target = std::make_unique<RenderTarget>();
+};
+
+// Channel value 0-255 of a colour 0-1, as the 8-bit buffers store it.
+inline int ToByte(double value) { return static_cast<int>(value * 255.0 + 0.5); }
