@@ -90,13 +90,15 @@ int Scene3D::DrawScene() {
   glPushMatrix();
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  if (cameraCount > 0) {
+  // A camera count without a camera array (a scene not loaded) draws nothing.
+  const bool hasCamera = cameraCount > 0 && cameras;
+  if (hasCamera) {
     const SceneCamera& camera = ActiveCamera(*this);
     gluPerspective(camera.fov, aspectRatio, nearPlane, FarPlane(camera, farFactor));
   }
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
-  if (cameraCount == 0) {
+  if (!hasCamera) {
     glPopMatrix();
     return 0;
   }
