@@ -18,13 +18,13 @@ static const SceneCamera& ActiveCamera(const Scene3D& scene) {
 }
 
 // The far plane follows the camera-to-target distance; each squared
-// component is truncated to a whole number before the sum (done in double,
-// so distances beyond the 32-bit range cannot overflow).
+// component is truncated to a whole number before the sum (summed in
+// double, so distances beyond the 32-bit integer range cannot overflow).
 static float FarPlane(const SceneCamera& camera, float farFactor) {
   double s = 0.0;
   for (int i = 0; i < 3; ++i) {
-    double d = static_cast<double>(camera.target[i]) - camera.position[i];
-    s += std::trunc(static_cast<float>(d * d));
+    float d = camera.target[i] - camera.position[i];
+    s += std::trunc(static_cast<double>(d * d));
   }
   return static_cast<float>(std::sqrt(s)) * farFactor;
 }
@@ -111,6 +111,7 @@ int Scene3D::DrawScene() {
     glDisable(GL_FOG);
   DrawObjects(*this);
   BeginLightEffects();
+  // Particles and strands join here, after every object, once they exist.
 
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
