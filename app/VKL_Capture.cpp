@@ -1,7 +1,6 @@
 #include "app/VKL_Capture.h"
 
 #include <GL/gl.h>
-#include <SDL2/SDL.h>
 
 #include <cmath>
 #include <cstdio>
@@ -192,11 +191,11 @@ int RunCapture(DemoEngine& engine, const CommandLine& line) {
     return Fail("no escena/ folder in " + std::filesystem::current_path(fsError).string() +
                 ": there is no show to capture (see --data)");
   // Headless and frame-exact: no screen, no dialog, no real time.
-  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
   NotifyUseDialogs(false);
   ClockUseVirtual(0);
   AudioUseVirtual(true);
-  if (!DisplayVideoInit()) return Fail(std::string("no headless display: ") + SDL_GetError());
+  const char* videoError = "";
+  if (!DisplayVideoInitHeadless(&videoError)) return Fail(std::string("no headless display: ") + videoError);
   int width = 0, height = 0;
   SetupOptions options = OptionsFromCommandLine(line, width, height);
   options.fullScreen = false;
