@@ -1,9 +1,10 @@
 #include "app/VKL_DataFolder.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
+
+#include "support/ScratchDir.h"
 
 namespace fs = std::filesystem;
 
@@ -11,14 +12,11 @@ namespace {
 class DataFolder : public testing::Test {
  protected:
   void SetUp() override {
-    root = fs::temp_directory_path() / ("vesk_data_" + std::to_string(::getpid()));
-    fs::remove_all(root);
-    for (const char* folder : {"work/escena", "program/escena", "empty", "bare"}) fs::create_directories(root / folder);
+    for (const char* folder : {"work/escena", "program/escena", "empty", "bare"}) fs::create_directories(scratch / folder);
   }
-  void TearDown() override { fs::remove_all(root); }
-  std::string At(const char* folder) const { return (root / folder).string(); }
+  std::string At(const char* folder) const { return scratch / folder; }
 
-  fs::path root;
+  ScratchDir scratch;
 };
 
 TEST_F(DataFolder, LooksInTheWorkingDirectoryThenBesideTheProgram) {

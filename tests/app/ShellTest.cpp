@@ -11,15 +11,14 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/VKL_Clock.h"
 #include "platform/VKL_Display.h"
+#include "support/ScratchDir.h"
 
-namespace fs = std::filesystem;
 
 namespace {
 const char* const kHeadlessLine = "vesk: playing headless";
@@ -33,13 +32,34 @@ CommandLine WindowedLine() {
   return line;
 }
 
+TEST(Shell, CommandLineChoicesReplaceTheDialog) {
+  CommandLine line;
+  line.skipDialog = true;
+  line.loop = true;
+  int width = 0;
+  int height = 0;
+  SetupOptions options = OptionsFromCommandLine(line, width, height);
+  EXPECT_EQ(width, 640);  // the dialog's default
+  EXPECT_EQ(height, 480);
+  EXPECT_TRUE(options.fullScreen);
+  EXPECT_TRUE(options.showLoop);
+  EXPECT_EQ(options.colorBits, 32);
+  EXPECT_TRUE(options.detailMaps);
+  line = WindowedLine();
+  options = OptionsFromCommandLine(line, width, height);
+  EXPECT_EQ(width, 320);
+  EXPECT_EQ(height, 200);
+  EXPECT_FALSE(options.fullScreen);
+  EXPECT_FALSE(options.showLoop);
+}
+
 // The shell run in this process on the headless display, with the events
 // that end it already waiting. The clock is virtual so the loading pause
 // takes no time.
 class ShellRun : public testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    scratch.EnterIt();  // an empty data folder
     ASSERT_TRUE(DisplayVideoInit());
     ClockUseVirtual(1000000);
   }
@@ -53,6 +73,7 @@ class ShellRun : public testing::Test {
     return code;
   }
 
+  ScratchDir scratch;
   std::unique_ptr<DemoEngine> engine = std::make_unique<DemoEngine>();
   std::string err;
 };
@@ -93,8 +114,7 @@ struct Outcome {
 };
 
 Outcome RunVesk(const std::vector<std::string>& args, const char* videoDriver, int signalAfterStart = 0) {
-  const fs::path workDir = fs::temp_directory_path() / ("vesk_shell_" + std::to_string(::getpid()));
-  fs::create_directories(workDir);
+  const ScratchDir workDir;
   // Everything the child needs is made before fork: it only redirects and execs.
   std::vector<std::string> envStrings{std::string("SDL_VIDEODRIVER=") + videoDriver, "SDL_AUDIODRIVER=dummy"};
   for (char** entry = environ; *entry; ++entry)
@@ -115,7 +135,7 @@ Outcome RunVesk(const std::vector<std::string>& args, const char* videoDriver, i
     dup2(devNull, STDOUT_FILENO);
     dup2(pipeFds[1], STDERR_FILENO);
     close(pipeFds[0]);
-    if (chdir(workDir.c_str()) != 0) _exit(127);
+    if (chdir(workDir.Path().c_str()) != 0) _exit(127);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
@@ -138,7 +158,6 @@ Outcome RunVesk(const std::vector<std::string>& args, const char* videoDriver, i
   int status = 0;
   waitpid(child, &status, 0);
   if (WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
-  fs::remove_all(workDir);
   return outcome;
 }
 

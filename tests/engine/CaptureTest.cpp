@@ -165,6 +165,11 @@ TEST_F(CaptureRun, FailuresSayWhatWentWrong) {
     EXPECT_NE(run.status, 0) << c.arguments;
     EXPECT_NE(run.output.find(c.message), std::string::npos) << c.arguments << "\n" << run.output;
   }
+  fs::create_directory(dir / "empty");
+  const VeskRun noShow = RunVesk(dir / "empty", "--capture out --seconds 1");
+  EXPECT_NE(noShow.status, 0);
+  EXPECT_NE(noShow.output.find("there is no show to capture"), std::string::npos) << noShow.output;
+
   std::ofstream(dir / kConfigFile) << "USEMP3: 0\n";
   const VeskRun silent = RunVesk(dir.Path(), "--capture out");
   EXPECT_NE(silent.status, 0);

@@ -72,7 +72,10 @@ class FrameCycle : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(gl.ok());
-    for (Scene3D& scene : engine->scenes) scene.cameraCount = 4;
+    for (Scene3D& scene : engine->scenes) {
+      scene.cameras = new SceneCamera[4];  // the scene frees its arrays
+      scene.cameraCount = 4;
+    }
   }
   HeadlessGL gl;
   std::unique_ptr<DemoEngine> engine = NewEngine();

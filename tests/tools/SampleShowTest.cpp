@@ -392,3 +392,22 @@ TEST(SampleShowMaker, MusicGoesRightAfterTheSceneOrIsRefusedWhenTheSceneIsTooLar
   EXPECT_EQ(large.size(), kMusicOffset + 1);
   EXPECT_NE(error.find("343771 bytes"), std::string::npos) << error;
 }
+
+TEST_F(SampleShow, EngineCapturesTheShowWithoutAnyLoadingNotice) {
+  ScratchDir out;
+  const std::string command = std::string(VESK_BINARY_DIR) + "/vesk --data " + dir_->Path() + " --capture " +
+                              out.Path() + " --seconds 1 --fps 10 --mode 320x240 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+  const int status = pclose(pipe);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+  // Every loader's notice names a loading error or a file not found.
+  EXPECT_EQ(output.find("ERROR"), std::string::npos) << output;
+  EXPECT_EQ(output.find("Not Found"), std::string::npos) << output;
+  EXPECT_TRUE(std::filesystem::exists(out / "frame000009.png")) << output;
+  EXPECT_TRUE(std::filesystem::exists(out / "music.wav")) << output;
+}

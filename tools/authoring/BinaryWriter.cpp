@@ -2,9 +2,16 @@
 
 #include <cstdio>
 
+// Writes beside the target and renames over it, so a failed save never
+// destroys the file that was there.
 bool BinaryWriter::Save(const std::string& path) const {
-  FILE* f = std::fopen(path.c_str(), "wb");
+  const std::string temporary = path + ".tmp";
+  FILE* f = std::fopen(temporary.c_str(), "wb");
   if (!f) return false;
   const bool written = std::fwrite(bytes_.data(), 1, bytes_.size(), f) == bytes_.size();
-  return std::fclose(f) == 0 && written;
+  if (std::fclose(f) != 0 || !written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    return false;
+  }
+  return true;
 }
