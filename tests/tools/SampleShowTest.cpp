@@ -118,6 +118,9 @@ class SampleShowScenes : public SampleShow {
   static void SetUpTestSuite() {
     SampleShow::SetUpTestSuite();
     if (!made_) return;
+    // Loading a scene with paths writes BEZIER1.LOG to the working directory.
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir_->Path());
     SetGLExtensionLoader(&kFullDriver);
     testing::internal::CaptureStderr();
     for (const SceneNeeds& n : ShowSceneNeeds()) {
@@ -126,6 +129,7 @@ class SampleShowScenes : public SampleShow {
     }
     notices_ = new std::string(testing::internal::GetCapturedStderr());
     SetGLExtensionLoader(nullptr);
+    std::filesystem::current_path(previous);
   }
   static void TearDownTestSuite() {
     for (auto& [slot, scene] : scenes_) delete scene;

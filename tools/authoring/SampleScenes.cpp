@@ -223,7 +223,7 @@ Scene GamutScene() {
       Spot(V(0, -300, 200), V(0, 0, 0), {0.9f, 0.9f, 0.9f}),
   };
   s.cameras = {
-      OrbitingCamera("Camera01", F, V(0, 0, 0), 150, 20, 1, 0.1f),
+      OrbitingCamera("Camera01", F, V(0, 0, 0), 95, 20, 1, 0.1f),
       OrbitingCamera("Camera02", F, V(0, 0, 0), 220, 90, -1, 0.4f),
       FixedCamera("Camera03", V(0, -260, 40), V(0, 0, 20)),
       OrbitingCamera("Camera04", F, V(0, 0, 30), 120, -60, 0.5f, 0.8f),
@@ -272,8 +272,8 @@ Scene CaveScene() {
   const int F = 300;
   Scene s{"test04.v3d", F, {}, {}, {}, {}, {}};
   s.materials = {
-      Plain("rock.jpg", Marble(128, 128, kWarmPalette, 21), {0.6f, 0.5f, 0.45f}),
-      Layered("centre", Circuit(128, 128, kCoolPalette, 22), EnvironmentMap(64, 64, kCoolPalette),
+      Plain("rock.jpg", Dimmed(Marble(128, 128, kWarmPalette, 21), 0.4f), {0.6f, 0.5f, 0.45f}),
+      Layered("centre", Plasma(128, 128, kCoolPalette, 22), EnvironmentMap(64, 64, kCoolPalette),
               {0.8f, 0.9f, 1.0f}),
   };
   s.objects.push_back(Static("COVA", Cave(800, 48, 24), 0));
@@ -305,16 +305,16 @@ Scene BoxesScene() {
   };
   s.objects.push_back(Static("Plane01", Translated(Plane(400, 400, 24, 24, 8), V(0, 0, -20)), 0));
   for (int k = 0; k < 5; ++k) {
-    const float x = (k - 2) * 30.0f;
-    Object box = Spinning("Box0" + std::to_string(k + 1), Translated(Box(14, 14, 14, 2), V(x, 0, 0)), 1,
+    const float x = (k - 2) * 42.0f;
+    Object box = Spinning("Box0" + std::to_string(k + 1), Translated(Box(24, 24, 24, 2), V(x, 0, 0)), 1,
                           F, V(k % 2, 1, 0.4f), 3.0f + k);
     box.positions = Track(F, [=](float t) {
-      return V(x, 0, 8 + 14 * std::fabs(std::sin(kTwoPi * (t * 4 + k * 0.125f))));
+      return V(x, 0, 12 + 20 * std::fabs(std::sin(kTwoPi * (t * 4 + k * 0.125f))));
     });
     box.scales = Breathe(F, 0.2f, 8);
     s.objects.push_back(box);
   }
-  s.cameras = {OrbitingCamera("Camera01", F, V(0, 0, 5), 110, 30, 1, 0.75f)};
+  s.cameras = {OrbitingCamera("Camera01", F, V(0, 0, 10), 95, 28, 1, 0.75f)};
   const std::vector<Vec3> eye = s.cameras[0].positions;
   s.lights = {
       Circling(F, V(0, 0, 0), 60, 50, 1, 0.0f, {1.0f, 0.7f, 0.5f}),
@@ -340,8 +340,8 @@ Scene DiscsScene() {
                                 Rings(64, 64, k % 2 ? kWarmPalette : kCoolPalette, 5 + k),
                                 {1.0f, 1.0f, 1.0f}));
   for (int k = 0; k < 4; ++k) {
-    const Vec3 at = V(k % 2 ? 55.0f : -55.0f, 0, k < 2 ? 40.0f : -40.0f);
-    Mesh disc = Transformed(DoubleSided(Ring(9, 42, 48)), [&](Vec3 p) { return V(at.x + p.x, at.y + p.z, at.z + p.y); });
+    const Vec3 at = V(k % 2 ? 62.0f : -62.0f, 0, k < 2 ? 58.0f : -58.0f);
+    Mesh disc = Transformed(DoubleSided(Ring(10, 56, 48)), [&](Vec3 p) { return V(at.x + p.x, at.y + p.z, at.z + p.y); });
     if (k == 2) {
       Object cd = Static("CD3", disc, k);
       cd.morphFrames = Ripples(disc, F, 4, 1.5f);
@@ -357,7 +357,7 @@ Scene DiscsScene() {
       FixedCamera("Camera01", V(0, -260, 0), V(0, 0, 0)),
       OrbitingCamera("Camera02", F, V(0, 0, 0), 220, 40, 1, 0.75f),
       OrbitingCamera("Camera03", F, V(0, 0, 0), 160, -50, -1, 0.75f),
-      FixedCamera("Camera04", V(0, -120, 250), V(0, 0, 0)),
+      FixedCamera("Camera04", V(0, -90, 180), V(0, 0, 0)),
   };
   // The composition sets no field of view here: the tracks carry one.
   for (Camera& c : s.cameras)
