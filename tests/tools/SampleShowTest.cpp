@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/RunProgram.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -30,13 +32,6 @@ const char* const kShowFiles[] = {"test01.v3d", "test02.v3d", "test03.v3d", "tes
                                   "fx02.v3d",   "vesk.v3d",   "load.v2d",   "gr1.v2d",    "gr2.v2d",
                                   "part2.v2d",  "Lens.v2d",   "raw.dat",    "raw2.dat",   "actions.bin",
                                   "Config.ini"};
-
-std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // One short show made once for the whole suite, in a scratch folder.
 class SampleShow : public testing::Test {
@@ -401,14 +396,9 @@ TEST_F(SampleShow, EngineCapturesTheShowWithoutAnyLoadingNotice) {
   ScratchDir out;
   const std::string command = std::string(VESK_BINARY_DIR) + "/vesk --data " + dir_->Path() + " --capture " +
                               out.Path() + " --seconds 1 --fps 10 --mode 320x240 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string output;
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-  const int status = pclose(pipe);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+  const ProgramRun run = RunShellCommand(command);
+  const std::string& output = run.output;
+  EXPECT_EQ(run.status, 0) << output;
   // Every loader's notice names a loading error or a file not found.
   EXPECT_EQ(output.find("ERROR"), std::string::npos) << output;
   EXPECT_EQ(output.find("Not Found"), std::string::npos) << output;
