@@ -29,11 +29,33 @@ void DemoEngine::WarmUpScenes() {
   for (int slot : kWarmUpOrder) scenes[slot].DrawScene();
 }
 
+// One fixed step of the show: distortions, scenes, the shake, then the
+// fades of the switched-on overlays.
 void DemoEngine::UpdatePass() {
+  for (int k = 0; k < kDistortionSlots; ++k) {
+    if (distortionOn[k]) distortions[k].Update();
+  }
+  UpdateScenes();
+  if (shakeOn) StepShake();
+  for (int i = 0; i < kOverlaySwitches; ++i) {
+    if (flashOn[i]) flashes[kOverlayFlashSlot[i]].Update();
+  }
+}
+
+void DemoEngine::UpdateScenes() {
   if (currentScene < 0) return;
   scenes[currentScene].SceneUpdate();
   if (secondSceneOn) scenes[secondScene].SceneUpdate();
   if (pulseOn) StepPulse();
+}
+
+// The shake moves flash 0 up and down along its curve.
+void DemoEngine::StepShake() {
+  float x = 0.0f;
+  float y = 0.0f;
+  shake.Advance(0);
+  shake.Sample(0, &x, &y);
+  flashes[0].Move(0.0f, y);
 }
 
 // One pulse step: up by 2.3 until past 24, down by 1.3 until below 0.1; the
@@ -56,20 +78,35 @@ void DemoEngine::StepPulse() {
   scenes[currentScene].SetAspectRatio(pulse);
 }
 
-// One frame: the scenes are drawn into the render target, captured into its
-// frame texture and composited over the window. (Overlays and frame
-// distortions join here once they exist.)
+// One frame: the scenes and the switched-on overlays are drawn into the
+// render target and captured into its frame texture, the switched-on
+// distortions redraw it, and the result is composited over the window.
 void DemoEngine::RenderPass() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   renderTarget.BeginFrame();
   DrawScenes();
+  for (int i = 0; i < kOverlaySwitches; ++i) {
+    if (flashOn[i]) flashes[kOverlayFlashSlot[i]].Draw();
+  }
   renderTarget.CaptureFrame();
   if (clearAfterScene) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  DistortFrame();
   renderTarget.EndFrame();
   if (motionBlurOn) {
     renderTarget.CompositeMotionBlur();
   } else {
     renderTarget.CompositePlain();
+  }
+}
+
+// Each switched-on distortion redraws the frame texture and the result is
+// captured again, so every one distorts the output of the ones before.
+void DemoEngine::DistortFrame() {
+  for (int k = 0; k < kDistortionSlots; ++k) {
+    if (!distortionOn[k]) continue;
+    renderTarget.BindFrameTexture();
+    distortions[k].Draw();
+    renderTarget.CaptureFrame();
   }
 }
 

@@ -3,6 +3,9 @@
 
 #include "engine/VKL_Events.h"
 #include "engine/VKL_SoundSys.h"
+#include "fx2d/VKL_FastTrigo.h"
+#include "fx2d/VKL_FlashOverlay.h"
+#include "fx2d/VKL_FrameDistortion.h"
 #include "render/VKL_RenderTarget.h"
 #include "scene3d/VKL_Scene3D.h"
 
@@ -72,6 +75,7 @@ class DemoEngine {
 
   // Frame composition.
   RenderTarget renderTarget;  // every frame is drawn into it, then composited
+  FrameDistortion distortions[kDistortionSlots];  // redraw the captured frame
   bool clearAfterScene = false;
   bool distortionOn[kDistortionSlots] = {};
   int32_t pass2DstBlend = 4;
@@ -94,6 +98,8 @@ class DemoEngine {
   uint8_t pulseTurns = 0;
 
   Scene3D scenes[kSceneSlots];
+  FlashOverlay flashes[kFlashSlots];
+  FastTrigo shake;  // its table 0 moves flash 0 up and down
   bool shakeOn = false;
   int32_t currentScene = 0;
   bool flashOn[kOverlaySwitches] = {};
@@ -105,10 +111,14 @@ class DemoEngine {
   float imageAlphaSetting = 0.0f;
 
  private:
-  void DrawScenes();
+  void UpdateScenes();
   void StepPulse();
+  void StepShake();
+  void DrawScenes();
+  void DistortFrame();
 
   // Show composition (VKL_DemoEngineBuild.cpp).
+  void SetUpFrameEffects(int width, int height);
   void LoadShowScenes(int width, int height);
 
   // Action table (VKL_DemoEngineActions.cpp).

@@ -349,7 +349,17 @@ void DemoEngine::ApplyBlendSettings() { SetBlend(pass1SrcBlend, pass1DstBlend, p
 
 void DemoEngine::ApplyAlphaSettings() { renderTarget.SetCompositeAlphas(overlayAlphaSetting, imageAlphaSetting); }
 
-// The flashes join here: each switch triggers its flash (kOverlayFlashSlot).
-void DemoEngine::ShowOverlay(int overlaySwitch) { flashOn[overlaySwitch] = true; }
+// Switches an overlay on and starts its flash (a flash already showing goes on).
+void DemoEngine::ShowOverlay(int overlaySwitch) {
+  flashOn[overlaySwitch] = true;
+  flashes[kOverlayFlashSlot[overlaySwitch]].Trigger();
+}
 
-void DemoEngine::ToggleOverlay(int overlaySwitch) { flashOn[overlaySwitch] = !flashOn[overlaySwitch]; }
+void DemoEngine::ToggleOverlay(int overlaySwitch) {
+  if (flashOn[overlaySwitch]) {
+    flashOn[overlaySwitch] = false;
+    flashes[kOverlayFlashSlot[overlaySwitch]].Stop();
+  } else {
+    ShowOverlay(overlaySwitch);
+  }
+}

@@ -16,6 +16,14 @@ FastTrigo::FastTrigo() = default;
 FastTrigo::~FastTrigo() = default;
 
 void FastTrigo::Build(float amplitudeA, float amplitudeB, uint8_t table, uint8_t kind) {
+  Fill(amplitudeA, amplitudeB, table, kind);
+}
+
+void FastTrigo::BuildInt(int32_t amplitudeA, int32_t amplitudeB, uint8_t table, uint8_t kind) {
+  Fill(amplitudeA, amplitudeB, table, kind);
+}
+
+void FastTrigo::Fill(double amplitudeA, double amplitudeB, uint8_t table, uint8_t kind) {
   if (table >= kTables) return;
   cursor[table] = 0;
   float* xs = x[table];

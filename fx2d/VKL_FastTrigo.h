@@ -20,6 +20,8 @@ class FastTrigo {
   // Fills one table (0-3; others are ignored) and puts its cursor at 0; with
   // fold on, points with a negative X are reflected through the origin.
   void Build(float amplitudeA, float amplitudeB, uint8_t table, uint8_t kind);
+  // The same with whole-number amplitudes.
+  void BuildInt(int32_t amplitudeA, int32_t amplitudeB, uint8_t table, uint8_t kind);
   void EnableFold();
   void SetStep(int32_t newStep);
   // Moves the cursor by the step; a cursor past 1022 (or below 0) restarts
@@ -32,4 +34,7 @@ class FastTrigo {
   float y[kTables][kEntries] = {};
   int32_t cursor[kTables] = {};
   int32_t step = 0;
+
+ private:
+  void Fill(double amplitudeA, double amplitudeB, uint8_t table, uint8_t kind);
 };

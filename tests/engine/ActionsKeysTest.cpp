@@ -79,12 +79,20 @@ TEST_F(ActionKeys, EachRecordedKeyPerformsItsRecordingVariant) {
 }
 
 TEST_F(ActionKeys, KeysAreLevelTriggeredAndBRecordsTwoMarks) {
+  engine->flashes[8].SetFadeInStep(0.1f);
   for (int turn = 0; turn < 3; ++turn) {
     Turn({'Z'});
     PlayTo(kBytesPerSecond + 4000 * (turn + 1));
   }
   Turn({'B'});
   EXPECT_EQ(Recorded(), (std::vector<int>{12, 12, 12, 20, 25}));
+  // Flash 8 was started by the first turn and not restarted by the others.
+  engine->flashes[8].Update();
+  const float shown = engine->flashes[8].alpha;
+  Turn({'Z'});
+  EXPECT_TRUE(engine->flashes[8].active);
+  EXPECT_GT(shown, 0.0f);
+  EXPECT_FLOAT_EQ(engine->flashes[8].alpha, shown);
   EXPECT_EQ(engine->marks.PositionAt(0), kBytesPerSecond);
   EXPECT_EQ(engine->marks.PositionAt(1), kBytesPerSecond + 4000);
   EXPECT_EQ(engine->marks.PositionAt(2), kBytesPerSecond + 8000);

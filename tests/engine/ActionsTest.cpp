@@ -250,12 +250,27 @@ TEST_F(Actions, CutsResetTheNewScenesCameraAndReplayedCutsSkipTheCurrentSceneBut
   EXPECT_EQ(engine->currentCamera, 2);
 }
 
-TEST_F(Actions, ToggledFlashGoesOnThenOffAndAlphaSettingsFollowTheirOneSidedLimits) {
-  engine->PerformAction(13, P);
-  EXPECT_TRUE(engine->flashOn[12]);
-  engine->PerformAction(13, P);
+TEST_F(Actions, OverlayActionsStartTheirFlashesAndToggledOnesStopThemAgain) {
+  struct Overlay {
+    int action, overlaySwitch, flash;
+  };
+  const Overlay overlays[] = {{12, 5, 8},  {14, 6, 9},  {16, 7, 10}, {17, 14, 28}, {26, 18, 32},
+                              {64, 1, 1},  {65, 2, 2},  {67, 3, 3},  {68, 4, 4},   {13, 12, 26},
+                              {15, 13, 27}};
+  for (const Overlay& o : overlays) {
+    SCOPED_TRACE(o.action);
+    engine->PerformAction(o.action, P);
+    EXPECT_TRUE(engine->flashOn[o.overlaySwitch]);
+    EXPECT_TRUE(engine->flashes[o.flash].active);
+  }
+  engine->flashes[26].Update();
+  engine->PerformAction(13, P);  // the second time: off, and the flash hidden
   EXPECT_FALSE(engine->flashOn[12]);
+  EXPECT_FALSE(engine->flashes[26].active);
+  EXPECT_FLOAT_EQ(engine->flashes[26].alpha, 0.0f);
+}
 
+TEST_F(Actions, AlphaSettingsFollowTheirOneSidedLimits) {
   // Raising has no upper limit; lowering none below.
   engine->overlayAlphaSetting = 0.01f;
   for (int i = 0; i < 200; ++i) engine->PerformAction(50, P);

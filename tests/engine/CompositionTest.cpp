@@ -143,6 +143,59 @@ TEST_F(Composition, EachSceneGetsItsLightingFogNearPlaneLightsAndCameras) {
   EXPECT_EQ(gamut->ownClockEnd, 1);
 }
 
+TEST_F(Composition, FrameDistortionsShakeAndFlashesAreSetUpOverTheScreen) {
+  ASSERT_TRUE(made_);
+  Build(show_->Path());
+  struct Distortion {
+    float ampX, ampY;
+    int kind, mode;
+    float scale, alpha;
+  };
+  const Distortion expected[kDistortionSlots] = {{5.89f, 0.3f, 3, 0, 0.9f, 1.0f},
+                                                 {0.13f, 0.3f, 4, 2, 20.6f, 0.7f},
+                                                 {0.13f, -2.08f, 0, 2, 4.1f, 0.7f},
+                                                 {-6.13f, -0.7f, 3, 1, 0.9f, 1.2f},
+                                                 {-5.13f, -0.5f, 3, 2, 0.9f, 1.3f}};
+  for (int k = 0; k < kDistortionSlots; ++k) {
+    SCOPED_TRACE(k);
+    const FrameDistortion& d = engine->distortions[k];
+    EXPECT_FLOAT_EQ(d.ampX, expected[k].ampX);
+    EXPECT_FLOAT_EQ(d.ampY, expected[k].ampY);
+    EXPECT_EQ(d.kind, expected[k].kind);
+    EXPECT_EQ(d.mode, expected[k].mode);
+    EXPECT_FLOAT_EQ(d.scale, expected[k].scale);
+    EXPECT_FLOAT_EQ(d.alpha, expected[k].alpha);
+    EXPECT_EQ(d.cols, 64);
+    EXPECT_EQ(d.rows, 64);
+    EXPECT_FLOAT_EQ(d.width, kWidth);
+    EXPECT_FLOAT_EQ(d.height, kHeight);
+  }
+  // The shake: x = 10 sin t, y = 12 cos t, 26 entries a step.
+  float x = 0, y = 0;
+  engine->shake.Sample(0, &x, &y);
+  EXPECT_NEAR(y, 12.0f, 1e-4f);
+  EXPECT_EQ(engine->shake.step, 26);
+
+  struct Flash {
+    int slot;
+    float red, fadeIn, fadeOut;
+    bool picture;
+  };
+  const Flash flashes[] = {{1, 0, 0.2f, 0.05f, false}, {2, 0, 0.1f, 0.08f, false}, {3, 1, 0.2f, 0.09f, false},
+                           {4, 1, 0.3f, 0.1f, false},  {8, 1, 0.03f, 0.01f, true}, {9, 1, 0.03f, 0.007f, true}};
+  for (const Flash& f : flashes) {
+    SCOPED_TRACE(f.slot);
+    const FlashOverlay& flash = engine->flashes[f.slot];
+    EXPECT_FLOAT_EQ(flash.red, f.red);
+    EXPECT_FLOAT_EQ(flash.blue, f.red);
+    EXPECT_FLOAT_EQ(flash.fadeInStep, f.fadeIn);
+    EXPECT_FLOAT_EQ(flash.fadeOutStep, f.fadeOut);
+    EXPECT_EQ(flash.hasPicture, f.picture);
+    EXPECT_FLOAT_EQ(flash.width, kWidth);
+  }
+  EXPECT_FLOAT_EQ(engine->flashes[10].width, 0.0f);  // triggered by actions, never set up
+}
+
 TEST_F(Composition, ShowOpensOnTheTitleSceneWithEverythingOffInTheWindowsContext) {
   ASSERT_TRUE(made_);
   engine->updateRate = 20;

@@ -58,6 +58,23 @@ TEST(FastTrigo, KnownPointsAndIgnoredAmplitudes) {
   }
 }
 
+TEST(FastTrigo, IntegerAmplitudesBuildTheSameTable) {
+  auto whole = std::make_unique<FastTrigo>();
+  auto real = std::make_unique<FastTrigo>();
+  whole->EnableFold();
+  real->EnableFold();
+  whole->SetStep(1);
+  whole->Advance(3);
+  whole->BuildInt(7, -3, 3, 3);
+  real->Build(7.0f, -3.0f, 3, 3);
+  EXPECT_EQ(whole->cursor[3], 0);
+  for (int i = 0; i < FastTrigo::kEntries; ++i) {
+    ASSERT_EQ(whole->x[3][i], real->x[3][i]) << i;
+    ASSERT_EQ(whole->y[3][i], real->y[3][i]) << i;
+    ASSERT_GE(whole->x[3][i], 0.0f) << i;
+  }
+}
+
 TEST(FastTrigo, FoldReflectsNegativeXThroughTheOrigin) {
   auto trigo = std::make_unique<FastTrigo>();
   trigo->EnableFold();

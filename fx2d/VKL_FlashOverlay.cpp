@@ -1,0 +1,177 @@
+#include "fx2d/VKL_FlashOverlay.h"
+
+#include <GL/gl.h>
+
+#include <cstdio>
+#include <new>
+
+#include "fx2d/VKL_V2DReader.h"
+#include "platform/VKL_Notify.h"
+#include "textures/VKL_TextureUpload.h"
+
+namespace {
+constexpr float kDefaultFadeStep = 0.14f;
+const char kLoadCaption[] = "V2D Loading ERROR";
+}  // namespace
+
+FlashOverlay::FlashOverlay() = default;
+
+FlashOverlay::~FlashOverlay() { ReleasePixels(); }
+
+void FlashOverlay::ReleasePixels() {
+  delete[] pixels;
+  pixels = nullptr;
+}
+
+void FlashOverlay::Setup(float, float, float newWidth, float newHeight) {
+  orthoWidth = width = newWidth;
+  orthoHeight = height = newHeight;
+  offsetX = offsetY = 0.0f;
+  active = false;
+  fadingOut = false;
+  idle = true;
+  hasPicture = false;
+}
+
+void FlashOverlay::SetColour(float r, float g, float b, float) {
+  red = r;
+  green = g;
+  blue = b;
+  active = false;
+  fadingOut = false;
+  idle = true;
+  alpha = 0.0f;
+  fadeInStep = fadeOutStep = kDefaultFadeStep;
+}
+
+void FlashOverlay::LoadPicture(const char* path) {
+  V2DReader v2d(path);
+  if (!v2d.IsOpen()) {
+    Notify(kLoadCaption, "V2D Scene File Not Founde.", NotifyKind::Information);
+    return;
+  }
+  V2DRecord record;
+  if (!v2d.NextRecord(&record, 0)) {
+    if (v2d.Problem()[0]) {
+      v2d.ReportProblem();
+    } else {
+      char text[512];
+      std::snprintf(text, sizeof text, "%s: the file holds no picture.", path);
+      Notify(kLoadCaption, text, NotifyKind::Information);
+    }
+    return;
+  }
+  glEnable(GL_TEXTURE_2D);
+  if (textureNames[0] == 0) glGenTextures(2, textureNames);
+
+  loader.ProbeStream(v2d.PictureStream(record));
+  const size_t bytes = loader.PictureBytes();
+  // A stream without a readable header has no size: the decoder has said
+  // why, and the flash stays a flat colour.
+  if (bytes == 0) return;
+  // Zeroed, so rows a damaged stream does not reach stay black.
+  unsigned char* buffer = new (std::nothrow) unsigned char[bytes]();
+  if (!buffer) return;
+  ReleasePixels();
+  pixels = buffer;
+  loader.DecodeStream(v2d.PictureStream(record), pixels, bytes);
+  UploadPicture(smoothing ? TextureUse::OverlaySmooth : TextureUse::OverlaySharp, textureNames[0], loader.Width(),
+                loader.Height(), pixels);
+  hasPicture = true;
+}
+
+void FlashOverlay::Trigger() {
+  if (active) return;
+  idle = false;
+  alpha = 0.0f;
+  active = true;
+}
+
+void FlashOverlay::Stop() {
+  alpha = 0.0f;
+  idle = false;
+  fadingOut = false;
+  active = false;
+}
+
+void FlashOverlay::Move(float dx, float dy) {
+  offsetX += dx;
+  offsetY += dy;
+}
+
+void FlashOverlay::Update() {
+  if (idle) return;
+  alpha += fadingOut ? -fadeOutStep : fadeInStep;
+  if (alpha > 1.0f) fadingOut = true;
+  if (alpha < 0.0f) {
+    alpha = 0.0f;
+    idle = true;
+    fadingOut = false;
+    active = false;
+  }
+}
+
+void FlashOverlay::Draw() {
+  if (!active) return;
+  glDisable(GL_COLOR_MATERIAL);
+  glDisable(GL_LIGHTING);
+  glPushMatrix();
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, orthoWidth, 0, orthoHeight, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glEnable(GL_BLEND);
+  if (hasPicture) {
+    DrawPicture();
+  } else {
+    DrawColour();
+  }
+  glPopMatrix();
+  glDisable(GL_BLEND);
+}
+
+// Blended over the image; the offsets move the right and top edges.
+void FlashOverlay::DrawColour() const {
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_TEXTURE_2D);
+  glDepthMask(GL_FALSE);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  const float right = width + offsetX;
+  const float top = height + offsetY;
+  glColor4f(red, green, blue, alpha);
+  glBegin(GL_QUADS);
+  glVertex3f(0.0f, 0.0f, 0.0f);
+  glVertex3f(right, 0.0f, 0.0f);
+  glVertex3f(right, top, 0.0f);
+  glVertex3f(0.0f, top, 0.0f);
+  glEnd();
+  glDepthMask(GL_TRUE);
+  glEnable(GL_TEXTURE_2D);
+}
+
+// Added to the image, shifted by the offsets. The picture's top row is
+// texture row 0 and sits at the bottom, so it shows upside down and
+// mirrored. The depth test stays as the caller set it.
+void FlashOverlay::DrawPicture() const {
+  glDepthMask(GL_FALSE);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, textureNames[0]);
+  const float left = offsetX;
+  const float bottom = offsetY;
+  const float right = width + offsetX;
+  const float top = height + offsetY;
+  glColor4f(red, green, blue, alpha);
+  glBegin(GL_QUADS);
+  glTexCoord2f(1.0f, 0.0f);
+  glVertex3f(left, bottom, 0.0f);
+  glTexCoord2f(0.0f, 0.0f);
+  glVertex3f(right, bottom, 0.0f);
+  glTexCoord2f(0.0f, 1.0f);
+  glVertex3f(right, top, 0.0f);
+  glTexCoord2f(1.0f, 1.0f);
+  glVertex3f(0.0f, top, 0.0f);  // the left top corner stays at x = 0
+  glEnd();
+  glDepthMask(GL_TRUE);
+}
