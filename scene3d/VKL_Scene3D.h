@@ -40,6 +40,10 @@ class Scene3D {
   void SelectCamera(uint8_t index);
   void ActivateSceneState();
 
+  // Named properties: sets property to value on the objects whose name
+  // matches objectName exactly or in its first 8 characters.
+  void SetObjectProperty(const char* objectName, const char* property, float value);
+
   // Setters and lookups used by the composition and the action table.
   void SetSmoothShading(uint8_t flag);
   void SetCameraFov(float fovDegrees, int8_t cameraIndex);

@@ -11,6 +11,10 @@ class SceneCamera {
   SceneCamera(const SceneCamera&) = delete;
   SceneCamera& operator=(const SceneCamera&) = delete;
 
+  // Takes position, target and field of view from the tracks present at
+  // the frame given; rotation keys are not applied.
+  void CameraUpdate(int32_t frame);
+
   uint32_t posKeyCount = 0;
   uint32_t targetKeyCount = 0;
   uint32_t rotKeyCount = 0;

@@ -11,6 +11,11 @@ class SceneLight {
   SceneLight(const SceneLight&) = delete;
   SceneLight& operator=(const SceneLight&) = delete;
 
+  // One update at the frame given: target, spot direction and position from
+  // the tracks, the glow spins and pulse, and the GL light re-enabled when
+  // the light is on (needs a current GL context).
+  void LightUpdate(int32_t frame);
+
   float specularBoost = 0.0f;
   uint32_t targetAnimated = 0;
   int32_t targetKeyCount = 0;

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdlib>
 
 #include "scene3d/VKL_SceneObject.h"
@@ -22,4 +23,45 @@ void SceneObject::SetupMorph(int32_t /*referenceVertex*/, int32_t steps, SceneOb
     }
     morphSteps[i] = MorphVertex{step[0], step[1], step[2]};
   }
+}
+
+namespace {
+constexpr float kArrivalDistance = 2.1f;
+constexpr float kArrivalTolerance = 0.01f;
+
+// Distance used by the morph's arrival test: the sum of the axis distances.
+float MorphDistance(const float cur[3], const float goal[3]) {
+  return std::fabs(cur[2] - goal[2]) + std::fabs(cur[1] - goal[1]) + std::fabs(cur[0] - goal[0]) - kArrivalTolerance;
+}
+
+// One whole step per axis toward goal.
+void StepToward(float cur[3], const float goal[3], const MorphVertex& s) {
+  cur[0] += goal[0] > cur[0] ? s.x : -s.x;
+  cur[1] += cur[1] < goal[1] ? s.y : -s.y;
+  cur[2] += cur[2] < goal[2] ? s.z : -s.z;
+}
+}  // namespace
+
+// Toward the target a vertex stops for good once it is within the arrival
+// distance; back toward the base shape it only waits there, still marked
+// moving.
+void SceneObject::MorphStep() {
+  if (!morphPrepared || !morphActive) return;
+  // A later SetupMorph toward an object of another size keeps the old steps
+  // but cannot morph toward that object.
+  if (morphTowardTarget && (!morphTarget || morphTarget->vertexCount != vertexCount)) return;
+  for (uint32_t i = 0; i < vertexCount; ++i) {
+    if (!morphMoving[i]) continue;
+    float* cur = vertices[i].position;
+    const float* goal = morphTowardTarget ? morphTarget->vertices[i].position : baseVertices[i].position;
+    if (MorphDistance(cur, goal) > kArrivalDistance)
+      StepToward(cur, goal, morphSteps[i]);
+    else
+      morphMoving[i] = !morphTowardTarget;
+  }
+}
+
+void SceneObject::RestoreMorph() {
+  for (uint32_t i = 0; i < vertexCount; ++i)
+    for (int j = 0; j < 3; ++j) vertices[i].position[j] = baseVertices[i].position[j];
 }

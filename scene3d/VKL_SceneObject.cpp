@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "fx2d/VKL_FastTrigo.h"
 #include "scene3d/VKL_SceneMaterial.h"
 
 SceneObject::SceneObject() = default;
@@ -21,6 +22,7 @@ SceneObject::~SceneObject() {
   delete[] faceTex2;
   delete[] keys;
   delete[] morphBlocks;
+  delete deformWave;
 }
 
 bool SceneObject::HasName(const char* text) const { return std::strcmp(name, text) == 0; }

@@ -3,6 +3,7 @@
 
 #include "scene3d/VKL_SceneRecords.h"
 
+class FastTrigo;
 class SceneMaterial;
 
 // One mesh object of a scene: its vertices and faces (working, base and
@@ -33,6 +34,24 @@ class SceneObject {
   // steps per vertex and axis. Objects with other vertex counts are not
   // prepared. The reference vertex is not used.
   void SetupMorph(int32_t referenceVertex, int32_t steps, SceneObject* target);
+  // One morph step toward the target or back toward the base shape, while
+  // the morph is prepared and active.
+  void MorphStep();
+  // The working vertex positions become the base positions.
+  void RestoreMorph();
+
+  // One update at the scene frame given: the running vertex programs, the
+  // own clock, the tracks and the morph. sceneFrameCount is the owning
+  // scene's frame count (the morph track holds sceneFrameCount + 1 frames).
+  void ObjectUpdate(int32_t frame, int32_t sceneFrameCount);
+  // The two vertex programs, one step each.
+  void DeformProgramStep();
+  void HarmProgramStep();
+  // The wave tables of the deform program; made on first use.
+  FastTrigo& DeformWave();
+
+  // Named render properties not handled by the scene's SetObjectProperty.
+  void SetObjectRenderProperty(const char* property, float value);
 
   float opacity = 1.0f;
   bool morphTowardTarget = false;
@@ -112,6 +131,8 @@ class SceneObject {
   float detailAlpha = 0.4f;
   int32_t matRange = 1;
   float lineWidth = 1.0f;
+  // Made on first use, so objects without a deform program carry no tables.
+  FastTrigo* deformWave = nullptr;
   bool ownClockLoops = false;
   AxisAngle firstRotation;
   bool useMaterial = true;
