@@ -139,7 +139,7 @@ void DemoEngine::LoadShowScenes(int width, int height) {
     // Scene 5's particle systems and scene 1's lens flare (on light 2) are attached here.
     if (s.slot == 1) scene.SetLightFlareVisible(2, true);
     if (s.slot != 0) SetShowCameraFovs(scene, s.slot);
-    // The objects' render properties are set here.
+    SetShowObjectProperties(scene, s.slot);
     if (s.slot == 3) scene.SetObjectClock("GAMUT", 0.0f, 1.0f, 0);
     if (s.slot == 0) {
       scene.ActivateSceneState();

@@ -82,6 +82,77 @@ constexpr ShowCameraFovs kShowCameraFovs[] = {
     {0, 8, {40, 40, 20, 40, 15, 15, 12, 10}},
 };
 
+struct PropertyValue {
+  const char* property;
+  float value;
+};
+
+// One object's render properties, set in this order; the list ends at the
+// first entry without a name.
+struct ObjectProperties {
+  int slot;
+  const char* object;
+  PropertyValue values[8];
+};
+
+// Per slot in the order they are set. "logo" is the title scene's lettering.
+constexpr ObjectProperties kShowProperties[] = {
+    {2, "INNER", {{"FILLER_TYPE", 40}, {"ALPHA_FUNCTION", 0}}},
+    {2, "OUTER", {{"FILLER_TYPE", 30}}},
+    {2, "STAR", {{"FILLER_TYPE", 40}, {"ALPHA_FUNCTION", 10}}},
+    {2, "Box01", {{"HIDDEN_TYPE", 1}}},
+    {3, "BACK", {{"FILLER_TYPE", 70}, {"ALPHA_ARB1", 1}, {"ALPHA_ARB0", 0.9f}, {"ALPHA_FUNCTION", 0}, {"ALPHA_FUNCTION_ARB1", 0}, {"COMBINE_RBA0", 1}, {"EFFECT_ARB0", 0}, {"NOMAT", 1}}},
+    {3, "GAMUT", {{"FILLER_TYPE", 70}, {"ALPHA_ARB1", 0.4f}, {"ALPHA_ARB0", 0.9f}, {"ALPHA_FUNCTION", 10}, {"ALPHA_FUNCTION_ARB1", 0}, {"COMBINE_RBA0", 0}, {"EFFECT_ARB0", 0}, {"NOMAT", 1}}},
+    {3, "GAMUT01", {{"FILLER_TYPE", 70}, {"ALPHA_ARB1", 0.4f}, {"ALPHA_ARB0", 0.9f}, {"ALPHA_FUNCTION", 0}, {"ALPHA_FUNCTION_ARB1", 0}, {"COMBINE_RBA0", 0}, {"EFFECT_ARB0", 0}, {"RENDER_TYPE", 7}}},
+    {3, "GAMUT02", {{"FILLER_TYPE", 70}, {"ALPHA_ARB1", 0.4f}, {"ALPHA_ARB0", 0.9f}, {"ALPHA_FUNCTION", 0}, {"ALPHA_FUNCTION_ARB1", 0}, {"COMBINE_RBA0", 0}, {"EFFECT_ARB0", 0}, {"RENDER_TYPE", 7}}},
+    {3, "GAMUT03", {{"FILLER_TYPE", 70}, {"ALPHA_ARB1", 0.4f}, {"ALPHA_ARB0", 0.9f}, {"ALPHA_FUNCTION", 0}, {"ALPHA_FUNCTION_ARB1", 0}, {"COMBINE_RBA0", 0}, {"EFFECT_ARB0", 0}}},
+    {3, "GAMUT04", {{"FILLER_TYPE", 70}, {"ALPHA_ARB1", 0.4f}, {"ALPHA_ARB0", 0.9f}, {"ALPHA_FUNCTION", 10}, {"ALPHA_FUNCTION_ARB1", 0}, {"COMBINE_RBA0", 0}, {"EFFECT_ARB0", 0}}},
+    {4, "roots01", {{"HIDDEN_TYPE", 1}}},
+    {4, "roots02", {{"HIDDEN_TYPE", 1}}},
+    {4, "roots03", {{"HIDDEN_TYPE", 1}}},
+    {4, "roots", {{"FILLER_TYPE", 50}, {"ALPHA_ARB1", 1}, {"ALPHA_ARB0", 1}, {"ALPHA_FUNCTION", -1}, {"ALPHA_FUNCTION_ARB1", 0}, {"COMBINE_RBA0", 1}, {"EFFECT_ARB0", 0}}},
+    {4, "OUT", {{"FILLER_TYPE", 30}, {"ALPHA_FUNCTION", 10}, {"OPACITY", 0.5f}}},
+    {4, "OUT01", {{"TRANSP_TYPE", 302}, {"ALPHA_FUNCTION", 0}, {"OPACITY", 0.8f}}},
+    {4, "OUT", {{"NOMAT", 1}}},
+    {4, "OUT01", {{"NOMAT", 1}}},
+    {5, "COVA", {{"FILLER_TYPE", 30}}},
+    {5, "CENTRE", {{"FILLER_TYPE", 50}, {"ALPHA_ARB1", 1}, {"ALPHA_ARB0", 1}, {"ALPHA_FUNCTION", -1}, {"ALPHA_FUNCTION_ARB1", 0}, {"COMBINE_RBA0", 0}, {"EFFECT_ARB0", 0}}},
+    {1, "Plane01", {{"FILLER_TYPE", 50}, {"ALPHA_ARB1", 1}, {"ALPHA_ARB0", 0.3f}, {"ALPHA_FUNCTION", -1}, {"ALPHA_FUNCTION_ARB1", 0}, {"COMBINE_RBA0", 0}, {"EFFECT_ARB0", 0}}},
+    {1, "Box01", {{"FILLER_TYPE", 50}, {"ALPHA_ARB1", 1}, {"ALPHA_ARB0", 0.3f}, {"ALPHA_FUNCTION", -1}, {"ALPHA_FUNCTION_ARB1", 0}, {"COMBINE_RBA0", 0}, {"EFFECT_ARB0", 0}}},
+    {1, "Box02", {{"FILLER_TYPE", 50}, {"ALPHA_ARB1", 1}, {"ALPHA_ARB0", 0.3f}, {"ALPHA_FUNCTION", -1}, {"ALPHA_FUNCTION_ARB1", 0}, {"COMBINE_RBA0", 0}, {"EFFECT_ARB0", 0}}},
+    {1, "Box03", {{"FILLER_TYPE", 50}, {"ALPHA_ARB1", 1}, {"ALPHA_ARB0", 0.3f}, {"ALPHA_FUNCTION", -1}, {"ALPHA_FUNCTION_ARB1", 0}, {"COMBINE_RBA0", 0}, {"EFFECT_ARB0", 0}}},
+    {1, "Box04", {{"FILLER_TYPE", 50}, {"ALPHA_ARB1", 1}, {"ALPHA_ARB0", 0.3f}, {"ALPHA_FUNCTION", -1}, {"ALPHA_FUNCTION_ARB1", 0}, {"COMBINE_RBA0", 0}, {"EFFECT_ARB0", 0}}},
+    {1, "Box05", {{"FILLER_TYPE", 50}, {"ALPHA_ARB1", 1}, {"ALPHA_ARB0", 0.3f}, {"ALPHA_FUNCTION", -1}, {"ALPHA_FUNCTION_ARB1", 0}, {"COMBINE_RBA0", 0}, {"EFFECT_ARB0", 0}}},
+    {7, "CD1", {{"TRANSP_TYPE", 302}, {"ALPHA_FUNCTION", 1}, {"OPACITY", 0.6f}}},
+    {7, "CD3", {{"TRANSP_TYPE", 302}, {"ALPHA_FUNCTION", 2}, {"OPACITY", 0.6f}}},
+    {7, "CD2", {{"TRANSP_TYPE", 302}, {"ALPHA_FUNCTION", 3}, {"OPACITY", 0.6f}}},
+    {7, "CD4", {{"TRANSP_TYPE", 302}, {"ALPHA_FUNCTION", 4}, {"OPACITY", 0.6f}}},
+    {0, "bluezin", {{"TRANSP_TYPE", 302}, {"OPACITY", 0.7f}, {"ALPHA_FUNCTION", 10}}},
+    {0, "bluezin01", {{"TRANSP_TYPE", 302}, {"OPACITY", 0.68f}, {"ALPHA_FUNCTION", 10}}},
+    {0, "a", {{"TRANSP_TYPE", 302}, {"OPACITY", 0.7f}, {"ALPHA_FUNCTION", 10}}},
+    {0, "b", {{"TRANSP_TYPE", 302}, {"OPACITY", 0.65f}, {"ALPHA_FUNCTION", 10}}},
+    {0, "c", {{"TRANSP_TYPE", 302}, {"OPACITY", 0.7f}, {"ALPHA_FUNCTION", 10}}},
+    {0, "d", {{"TRANSP_TYPE", 302}, {"OPACITY", 0.55f}, {"ALPHA_FUNCTION", 10}}},
+    {0, "e", {{"TRANSP_TYPE", 302}, {"OPACITY", 0.5f}, {"ALPHA_FUNCTION", 10}}},
+    {0, "f", {{"TRANSP_TYPE", 302}, {"OPACITY", 0.45f}, {"ALPHA_FUNCTION", 10}}},
+    {0, "g", {{"TRANSP_TYPE", 302}, {"OPACITY", 0.1f}, {"ALPHA_FUNCTION", 10}}},
+    {0, "h", {{"TRANSP_TYPE", 302}, {"OPACITY", 0.1f}, {"ALPHA_FUNCTION", 10}}},
+    {0, "i", {{"TRANSP_TYPE", 302}, {"OPACITY", 0.2f}, {"ALPHA_FUNCTION", 10}}},
+    {0, "j", {{"TRANSP_TYPE", 302}, {"OPACITY", 0.2f}, {"ALPHA_FUNCTION", 10}}},
+    {0, "k", {{"TRANSP_TYPE", 302}, {"OPACITY", 0.2f}, {"ALPHA_FUNCTION", 10}}},
+    {0, "l", {{"TRANSP_TYPE", 302}, {"OPACITY", 0.2f}, {"ALPHA_FUNCTION", 10}}},
+    {0, "m", {{"TRANSP_TYPE", 302}, {"OPACITY", 0.3f}, {"ALPHA_FUNCTION", 10}}},
+    {0, "n", {{"TRANSP_TYPE", 302}, {"OPACITY", 0.1f}, {"ALPHA_FUNCTION", 10}}},
+    {0, "blue", {{"TRANSP_TYPE", 302}, {"OPACITY", 0.7f}}},
+    {0, "bola02", {{"TRANSP_TYPE", 302}, {"OPACITY", 1}}},
+    {0, "h", {{"TRANSP_TYPE", 302}}},
+    {0, "h01", {{"TRANSP_TYPE", 302}}},
+    {0, "h02", {{"TRANSP_TYPE", 302}, {"OPACITY", 0.7f}}},
+    {0, "logo", {{"TRANSP_TYPE", 302}, {"OPACITY", 0.7f}}},
+    {0, "Box01", {{"TRANSP_TYPE", 302}, {"OPACITY", 0.4f}}},
+    {0, "bola03", {{"TRANSP_TYPE", 302}, {"OPACITY", 0.4f}}},
+};
+
 SceneLight* FindLight(Scene3D& scene, int index) {
   return static_cast<uint32_t>(index) < scene.lightCount ? &scene.lights[index] : nullptr;
 }
@@ -114,5 +185,15 @@ void SetShowCameraFovs(Scene3D& scene, int slot) {
   for (const ShowCameraFovs& c : kShowCameraFovs) {
     if (c.slot != slot) continue;
     for (int i = 0; i < c.count; ++i) scene.SetCameraFov(c.fov[i], static_cast<int8_t>(i));
+  }
+}
+
+void SetShowObjectProperties(Scene3D& scene, int slot) {
+  for (const ObjectProperties& o : kShowProperties) {
+    if (o.slot != slot) continue;
+    for (const PropertyValue& p : o.values) {
+      if (!p.property) break;
+      scene.SetObjectProperty(o.object, p.property, p.value);
+    }
   }
 }

@@ -25,3 +25,6 @@ void SetUpShowLights(Scene3D& scene, int slot);
 // The field of view of each camera the show sets; cameras the scene file
 // lacks are passed over.
 void SetShowCameraFovs(Scene3D& scene, int slot);
+// The render properties the show gives the scene's objects, by name, in
+// order; names the scene file lacks change nothing.
+void SetShowObjectProperties(Scene3D& scene, int slot);

@@ -135,6 +135,38 @@ TEST_F(Composition, EachSceneGetsItsLightingFogNearPlaneLightsAndCameras) {
   EXPECT_FLOAT_EQ(s[1].cameras[0].fov, 92.0f);
   EXPECT_FLOAT_EQ(s[0].cameras[7].fov, 10.0f);
 
+  // Object render properties, by name; the title scene's lettering is "logo".
+  struct Tuned {
+    int slot;
+    const char* object;
+    int fillerType, renderType, transpType, blendMode;
+    float opacity;
+    bool hidden, useMaterial;
+  };
+  const Tuned tuned[] = {
+      {2, "INNER", 40, 3, 301, 0, 1.0f, false, true},   {2, "Box01", 20, 3, 301, -1, 1.0f, true, true},
+      {3, "GAMUT", 70, 3, 301, 10, 1.0f, false, false}, {3, "GAMUT01", 70, 7, 301, 0, 1.0f, false, true},
+      {3, "GAMUT04", 70, 3, 301, 10, 1.0f, false, true}, {4, "roots01", 20, 3, 301, -1, 1.0f, true, true},
+      {4, "roots04", 20, 3, 301, -1, 1.0f, false, true}, {4, "OUT01", 20, 3, 302, 0, 0.8f, false, false},
+      {5, "CENTRE", 50, 3, 301, -1, 1.0f, false, true},  {1, "Box05", 50, 3, 301, -1, 1.0f, false, true},
+      {7, "CD2", 20, 3, 302, 3, 0.6f, false, true},      {0, "h", 20, 3, 302, 0, 0.1f, false, true},
+      {0, "bluezin01", 20, 3, 302, 10, 0.68f, false, true}, {0, "logo", 20, 3, 302, 0, 0.7f, false, true},
+  };
+  for (const Tuned& t : tuned) {
+    SCOPED_TRACE(std::string(t.object) + " in slot " + std::to_string(t.slot));
+    const SceneObject* o = FindObject(s[t.slot], t.object);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->fillerType, t.fillerType);
+    EXPECT_EQ(o->renderType, t.renderType);
+    EXPECT_EQ(o->transpType, t.transpType);
+    EXPECT_EQ(o->blendMode, t.blendMode);
+    EXPECT_FLOAT_EQ(o->opacity, t.opacity);
+    EXPECT_EQ(o->hidden, t.hidden);
+    EXPECT_EQ(o->useMaterial, t.useMaterial);
+  }
+  EXPECT_FLOAT_EQ(FindObject(s[3], "BACK")->layerAlpha0, 0.9f);
+  EXPECT_FLOAT_EQ(FindObject(s[3], "GAMUT03")->detailAlpha, 0.3f);
+
   // The gamut runs its own clock over its first frame.
   const SceneObject* gamut = FindObject(s[3], "GAMUT");
   ASSERT_NE(gamut, nullptr);
