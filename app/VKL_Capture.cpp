@@ -1,7 +1,6 @@
 #include "app/VKL_Capture.h"
 
 #include <GL/gl.h>
-#include <SDL2/SDL.h>
 
 #include <cmath>
 #include <cstdio>
@@ -156,12 +155,16 @@ int CaptureShow(DemoEngine& engine, const CaptureSettings& settings, int& frames
   CaptureProgress progress;
   progress.Begin(static_cast<int>(frames));
   bool running = true;
+  bool interrupted = false;  // asked to quit (Ctrl+C, SIGTERM) before the span was done
   for (uint64_t frame = 0; frame < frames && running && !grabber.failed; ++frame) {
     ClockSetVirtual(startTicks + static_cast<uint32_t>(CaptureFrameTicks(frame, settings.fpsNumerator,
                                                                          settings.fpsDenominator)));
     grabber.presented = false;
     while (running && !grabber.presented) running = RunLoopTurn(loop);
-    if (!grabber.presented) break;
+    if (!grabber.presented) {
+      interrupted = true;
+      break;
+    }
     // The music of this frame's span; the next frame sees the position after it.
     const uint64_t samples = CaptureFrameSamples(frame + 1, rate, settings.fpsNumerator, settings.fpsDenominator) -
                              CaptureFrameSamples(frame, rate, settings.fpsNumerator, settings.fpsDenominator);
@@ -174,19 +177,25 @@ int CaptureShow(DemoEngine& engine, const CaptureSettings& settings, int& frames
   progress.End(framesWritten);
   if (grabber.failed) return Fail("a frame could not be written into " + settings.folder);
   if (!wav.Finish()) return Fail("the music could not be written into " + settings.folder);
+  if (interrupted)
+    return Fail("stopped after " + std::to_string(framesWritten) + " of " + std::to_string(frames) + " frames");
   if (static_cast<uint64_t>(framesWritten) < frames)
-    std::fprintf(stderr, "vesk: capture: the show ended after %d of %llu frames\n", framesWritten,
+    std::fprintf(stderr, "vesk: capture: the music ended the show after %d of %llu frames\n", framesWritten,
                  static_cast<unsigned long long>(frames));
   return MakeVideo(settings.folder, settings);
 }
 
 int RunCapture(DemoEngine& engine, const CommandLine& line) {
+  std::error_code fsError;
+  if (!std::filesystem::is_directory("escena", fsError))
+    return Fail("no escena/ folder in " + std::filesystem::current_path(fsError).string() +
+                ": there is no show to capture (see --data)");
   // Headless and frame-exact: no screen, no dialog, no real time.
-  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
   NotifyUseDialogs(false);
   ClockUseVirtual(0);
   AudioUseVirtual(true);
-  if (!DisplayVideoInit()) return Fail(std::string("no headless display: ") + SDL_GetError());
+  const char* videoError = "";
+  if (!DisplayVideoInitHeadless(&videoError)) return Fail(std::string("no headless display: ") + videoError);
   int width = 0, height = 0;
   SetupOptions options = OptionsFromCommandLine(line, width, height);
   options.fullScreen = false;

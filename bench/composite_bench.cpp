@@ -101,19 +101,30 @@ void Frame(benchmark::State& state) {
   engineTimes.reserve(kFrames);
   floorTimes.reserve(kFrames);
   long engineAllocations = 0;
-  for (auto _ : state) {
+  auto timeEngine = [&] {
     const long before = allocations.load();
     const Clock::time_point start = Clock::now();
     EngineFrame();
-    const Clock::time_point engineEnd = Clock::now();
+    engineTimes.push_back(Milliseconds(Clock::now() - start));
     engineAllocations += allocations.load() - before;
+  };
+  auto timeFloor = [&] {
     DisplayMakeCurrent(floorContext);
-    const Clock::time_point floorStart = Clock::now();
+    const Clock::time_point start = Clock::now();
     FloorFrame(floor, layers);
-    const Clock::time_point floorEnd = Clock::now();
+    floorTimes.push_back(Milliseconds(Clock::now() - start));
     DisplayMakeWindowCurrent();
-    engineTimes.push_back(Milliseconds(engineEnd - start));
-    floorTimes.push_back(Milliseconds(floorEnd - floorStart));
+  };
+  bool engineFirst = true;  // alternate the order, so neither always follows the other
+  for (auto _ : state) {
+    if (engineFirst) {
+      timeEngine();
+      timeFloor();
+    } else {
+      timeFloor();
+      timeEngine();
+    }
+    engineFirst = !engineFirst;
   }
   const double engineMs = Median(engineTimes);
   const double floorMs = Median(floorTimes);

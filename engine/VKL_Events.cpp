@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "engine/VKL_ByteReader.h"
 #include "platform/VKL_FileCase.h"
@@ -219,16 +218,18 @@ void ScriptMarkList::SaveFile(const char* path) {
   if (saveLocked) return;
   char resolved[kPathCapacity];
   if (ResolveFileNameCase(path, resolved, sizeof resolved)) path = resolved;
-  const std::string temporary = std::string(path) + ".saving";
-  FILE* file = std::fopen(temporary.c_str(), "wb");
+  // Written beside the file, then renamed over it: a failed save keeps the old file.
+  char temporary[kPathCapacity + 8];
+  const int length = std::snprintf(temporary, sizeof temporary, "%s.saving", path);
+  FILE* file = length > 0 && length < static_cast<int>(sizeof temporary) ? std::fopen(temporary, "wb") : nullptr;
   bool ok = file != nullptr;
   if (ok) {
     FILE* log = std::fopen(kMarksLogFile, "w");
     ok = WriteMarks(file, log);
     if (log) std::fclose(log);
     ok = (std::fclose(file) == 0) && ok;
-    ok = ok && std::rename(temporary.c_str(), path) == 0;
-    if (!ok) std::remove(temporary.c_str());
+    ok = ok && std::rename(temporary, path) == 0;
+    if (!ok) std::remove(temporary);
   }
   if (!ok) Notify("FATAL Demoengine ERROR", "ScriptMarks Can't be saved", NotifyKind::Information);
 }

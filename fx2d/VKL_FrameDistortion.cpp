@@ -7,13 +7,14 @@
 #include <cmath>
 
 namespace {
-// Offset of one quad for wave amplitude w (already scaled) and frequency f.
 struct Offset {
   float x = 0.0f;
   float y = 0.0f;
   float z = 0.0f;
 };
 
+// Offset of quad (row, col) for wave amplitude w (already scaled) and
+// frequency f.
 Offset OffsetFor(int32_t mode, float w, float f, int32_t row, int32_t col) {
   const double across = static_cast<double>(row * f);
   const double along = static_cast<double>(col * f);

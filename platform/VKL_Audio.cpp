@@ -172,7 +172,7 @@ void MusicStream::Decode(uint8_t* out, size_t count) {
     const int result = mpg123_read(decoder, out + filled, count - filled, &got);
     filled += got;
     position = position + got < lengthBytes ? position + got : lengthBytes;
-    if (result == MPG123_DONE || (result != MPG123_OK && result != MPG123_NEW_FORMAT && got == 0)) finished = true;
+    if (result == MPG123_DONE || (got == 0 && result != MPG123_NEW_FORMAT)) finished = true;
   }
   if (finished) position = lengthBytes;
   std::memset(out + filled, 0, count - filled);

@@ -22,6 +22,13 @@ bool DisplayVideoInit() {
   return true;
 }
 
+bool DisplayVideoInitHeadless(const char** error) {
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+  const bool started = DisplayVideoInit();
+  *error = started ? "" : SDL_GetError();
+  return started;
+}
+
 void DisplayVideoQuit() {
   if (!videoStarted) return;
   DisplayDestroyWindow();

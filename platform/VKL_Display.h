@@ -5,6 +5,9 @@
 
 // Starts SDL's video subsystem; false when no display can be had.
 bool DisplayVideoInit();
+// Starts video on the headless "offscreen" driver whatever the environment
+// says (frame-exact capture); false with SDL's reason in *error.
+bool DisplayVideoInitHeadless(const char** error);
 // Stops the video subsystem again (after the window is closed).
 void DisplayVideoQuit();
 // True when SDL runs on a headless driver ("offscreen" or "dummy").

@@ -18,13 +18,13 @@ static const SceneCamera& ActiveCamera(const Scene3D& scene) {
 }
 
 // The far plane follows the camera-to-target distance; each squared
-// component is truncated to a whole number before the sum (done in double,
-// so distances beyond the 32-bit range cannot overflow).
+// component is truncated to a whole number before the sum (summed in
+// double, so distances beyond the 32-bit integer range cannot overflow).
 static float FarPlane(const SceneCamera& camera, float farFactor) {
   double s = 0.0;
   for (int i = 0; i < 3; ++i) {
-    double d = static_cast<double>(camera.target[i]) - camera.position[i];
-    s += std::trunc(static_cast<float>(d * d));
+    float d = camera.target[i] - camera.position[i];
+    s += std::trunc(static_cast<double>(d * d));
   }
   return static_cast<float>(std::sqrt(s)) * farFactor;
 }
@@ -90,13 +90,15 @@ int Scene3D::DrawScene() {
   glPushMatrix();
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  if (cameraCount > 0) {
+  // A camera count without a camera array (a scene not loaded) draws nothing.
+  const bool hasCamera = cameraCount > 0 && cameras;
+  if (hasCamera) {
     const SceneCamera& camera = ActiveCamera(*this);
     gluPerspective(camera.fov, aspectRatio, nearPlane, FarPlane(camera, farFactor));
   }
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
-  if (cameraCount == 0) {
+  if (!hasCamera) {
     glPopMatrix();
     return 0;
   }
@@ -109,6 +111,7 @@ int Scene3D::DrawScene() {
     glDisable(GL_FOG);
   DrawObjects(*this);
   BeginLightEffects();
+  // Particles and strands join here, after every object, once they exist.
 
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);

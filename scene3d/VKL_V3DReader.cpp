@@ -26,6 +26,24 @@ const uint64_t kMinCameraBytes = 41;
 const uint64_t kMinLightBytes = 30;
 const uint64_t kMinPathBytes = 16;
 
+uint16_t LittleU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+float LittleF32(const uint8_t* p) {
+  const uint32_t bits = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+                        (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+  float v;
+  std::memcpy(&v, &bits, 4);
+  return v;
+}
+
+// A stored point (X, Y, Z) held Y-up as (X, Z, -Y).
+void ConvertedPoint(const uint8_t* p, float out[3]) {
+  const float y = LittleF32(p + 4);
+  out[0] = LittleF32(p);
+  out[1] = LittleF32(p + 8);
+  out[2] = -y;
+}
+
 template <typename T>
 T* Allocate(uint64_t count) {
   return new (std::nothrow) T[static_cast<size_t>(count)]();
@@ -33,7 +51,22 @@ T* Allocate(uint64_t count) {
 }  // namespace
 
 V3DReader::V3DReader(Scene3D& target, FILE* file) : scene(target), in(file) {}
-V3DReader::~V3DReader() = default;
+V3DReader::~V3DReader() { delete[] block; }
+
+const uint8_t* V3DReader::Block(uint64_t bytes) {
+  if (bytes > blockCapacity || !block) {
+    delete[] block;
+    const uint64_t capacity = std::max<uint64_t>(bytes, 1);
+    block = new (std::nothrow) uint8_t[capacity];
+    blockCapacity = block ? capacity : 0;
+    if (!block) {
+      Fail("out of memory for a block of %llu bytes", static_cast<unsigned long long>(bytes));
+      return nullptr;
+    }
+  }
+  if (bytes > 0 && !in.Bytes(block, static_cast<long>(bytes))) return nullptr;
+  return block;
+}
 
 bool V3DReader::Fail(const char* format, ...) {
   if (fault[0]) return false;  // keep the first fault
@@ -48,6 +81,11 @@ bool V3DReader::Ended(const char* where, uint32_t index) {
   if (!in.Failed()) return false;
   Fail("the file ends inside %s %u", where, index);
   return true;
+}
+
+bool V3DReader::BlockMissing(const char* where, uint32_t index) {
+  Ended(where, index);
+  return false;
 }
 
 bool V3DReader::Fits(uint64_t count, uint64_t bytesEach, const char* what, uint32_t index) {
@@ -167,7 +205,7 @@ bool V3DReader::ReadHeader() {
   in.U16();
   scene.loopStartFrame = 0;
   scene.currentFrame = 0.0f;
-  return !Ended("the header", 0);
+  return !in.Failed() || Fail("the header cannot be read");
 }
 
 bool V3DReader::ReadObject(SceneObject& o, uint32_t index) {
@@ -195,20 +233,25 @@ bool V3DReader::ReadObject(SceneObject& o, uint32_t index) {
     return Fail("object %u: out of memory for %u vertices", index, vertexCount);
   o.vertexCount = vertexCount;
   o.faceCount = faceCount;
-  for (uint32_t i = 0; i < vertexCount; ++i) {
+  const uint8_t* block = Block(vertexCount * 12ull);
+  if (!block) return BlockMissing("object", index);
+  for (uint32_t i = 0; i < vertexCount; ++i, block += 12) {
     float p[3];
-    ReadPoint(p);
+    ConvertedPoint(block, p);
     std::copy(p, p + 3, o.vertices[i].position);
     std::copy(p, p + 3, o.baseVertices[i].position);
     std::copy(p, p + 3, o.sourceVertices[i].position);
   }
-  for (uint32_t i = 0; i < faceCount; ++i) {
+  block = Block(faceCount * 8ull);
+  if (!block) return BlockMissing("object", index);
+  for (uint32_t i = 0; i < faceCount; ++i, block += 8) {
     MeshFace& f = o.faces[i];
-    for (uint32_t& v : f.vertex) {
-      v = in.U16();
-      if (v >= vertexCount) return Fail("object %u (%s): face %u uses vertex %u of %u", index, o.name, i, v, vertexCount);
+    for (int k = 0; k < 3; ++k) {
+      f.vertex[k] = LittleU16(block + 2 * k);
+      if (f.vertex[k] >= vertexCount)
+        return Fail("object %u (%s): face %u uses vertex %u of %u", index, o.name, i, f.vertex[k], vertexCount);
     }
-    f.subMaterial = in.U16();
+    f.subMaterial = LittleU16(block + 6);
   }
 
   const uint32_t texVertexCount = in.U16();
@@ -223,21 +266,30 @@ bool V3DReader::ReadObject(SceneObject& o, uint32_t index) {
   if (!o.texU || !o.texV || !o.texW || !o.faceTex0 || !o.faceTex1 || !o.faceTex2)
     return Fail("object %u: out of memory for its texture vertices", index);
   o.texVertexCount = texVertexCount;
-  for (uint32_t i = 0; i < texVertexCount; ++i) {
-    o.texU[i] = in.F32();
-    o.texV[i] = in.F32();
-    o.texW[i] = in.F32();
+  block = Block(texVertexCount * 12ull);
+  if (!block) return BlockMissing("object", index);
+  for (uint32_t i = 0; i < texVertexCount; ++i, block += 12) {
+    o.texU[i] = LittleF32(block);
+    o.texV[i] = LittleF32(block + 4);
+    o.texW[i] = LittleF32(block + 8);
   }
-  for (uint32_t i = 0; i < faceCount; ++i) {
+  block = Block(faceCount * 6ull);
+  if (!block) return BlockMissing("object", index);
+  for (uint32_t i = 0; i < faceCount; ++i, block += 6) {
     uint32_t* corners[3] = {&o.faceTex0[i], &o.faceTex1[i], &o.faceTex2[i]};
-    for (uint32_t* t : corners) {
-      *t = in.U16();
-      if (*t >= texVertexCount)
-        return Fail("object %u (%s): face %u uses texture vertex %u of %u", index, o.name, i, *t, texVertexCount);
+    for (int k = 0; k < 3; ++k) {
+      *corners[k] = LittleU16(block + 2 * k);
+      if (*corners[k] >= texVertexCount)
+        return Fail("object %u (%s): face %u uses texture vertex %u of %u", index, o.name, i, *corners[k],
+                    texVertexCount);
     }
   }
-  for (uint32_t i = 0; i < faceCount; ++i) ReadPoint(o.faces[i].normal);
-  for (uint32_t i = 0; i < vertexCount; ++i) ReadPoint(o.vertices[i].normal);
+  block = Block(faceCount * 12ull);
+  if (!block) return BlockMissing("object", index);
+  for (uint32_t i = 0; i < faceCount; ++i, block += 12) ConvertedPoint(block, o.faces[i].normal);
+  block = Block(vertexCount * 12ull);
+  if (!block) return BlockMissing("object", index);
+  for (uint32_t i = 0; i < vertexCount; ++i, block += 12) ConvertedPoint(block, o.vertices[i].normal);
   o.materialIndex = in.U16();
   if (Ended("object", index)) return false;
   if (o.materialIndex >= scene.materialCount)
@@ -258,7 +310,7 @@ bool V3DReader::ReadObject(SceneObject& o, uint32_t index) {
 bool V3DReader::ReadObjectTracks(SceneObject& o, uint32_t index) {
   if (!(o.posAnimated || o.rotAnimated || o.scaleAnimated || o.morphAnimated)) return true;
   const uint32_t keyCount = static_cast<uint32_t>(scene.frameCount) + 3;
-  const uint64_t bytesEach[3] = {12, 16, 12};
+  const uint32_t bytesEach[3] = {12, 16, 12};
   // The update wraps object tracks by their own length, so any length from
   // one key to the key array's size will do.
   uint32_t counts[3] = {0, 0, 0};
@@ -272,16 +324,17 @@ bool V3DReader::ReadObjectTracks(SceneObject& o, uint32_t index) {
     if (n == 0 || n > keyCount)
       return Fail("object %u (%s): a track of %u keys, expected 1 to %u", index, o.name, n, keyCount);
     if (!Fits(n, bytesEach[track], "object", index)) return false;
+    const uint8_t* block = Block(static_cast<uint64_t>(n) * bytesEach[track]);
+    if (!block) return BlockMissing("object", index);
     counts[track] = n;
-    for (uint32_t k = 0; k < n; ++k) {
+    for (uint32_t k = 0; k < n; ++k, block += bytesEach[track]) {
       FrameKey& key = o.keys[k];
+      const float x = LittleF32(block), y = LittleF32(block + 4), z = LittleF32(block + 8);
       if (track == 0) {
-        ReadPoint(key.position);
+        ConvertedPoint(block, key.position);
       } else if (track == 1) {
-        const float x = in.F32(), y = in.F32(), z = in.F32(), a = in.F32();
-        key.rotation = AxisAngle{std::fabs(x), std::fabs(z), -std::fabs(y), a * kDegreesPerRadian};
+        key.rotation = AxisAngle{std::fabs(x), std::fabs(z), -std::fabs(y), LittleF32(block + 12) * kDegreesPerRadian};
       } else {
-        const float x = in.F32(), y = in.F32(), z = in.F32();
         key.scale[0] = x;
         key.scale[1] = z;
         key.scale[2] = y;
@@ -293,26 +346,24 @@ bool V3DReader::ReadObjectTracks(SceneObject& o, uint32_t index) {
   o.scaleKeyCount = counts[2];
   o.rotation = AxisAngle{};
   if (o.rotAnimated) o.firstRotation = o.keys[0].rotation;
+  if (!o.morphAnimated) return true;
 
-  if (o.morphAnimated) {
-    const uint32_t blocks = static_cast<uint32_t>(scene.frameCount) + 1;
-    if (o.vertexCount == 0) return Fail("object %u (%s): a morph track without vertices", index, o.name);
-    if (blocks <= LastFrame())
-      return Fail("object %u (%s): a morph track needs at least 1 frame", index, o.name);
-    if (!Fits(static_cast<uint64_t>(blocks) * o.vertexCount, 12, "object", index)) return false;
-    o.morphBlocks = Allocate<MorphVertex>(static_cast<uint64_t>(blocks) * o.vertexCount);
-    if (!o.morphBlocks) return Fail("object %u: out of memory for its morph track", index);
-    for (uint32_t f = 0; f < blocks; ++f) {
-      MorphVertex* block = o.morphBlocks + static_cast<size_t>(f) * o.vertexCount;
-      o.keys[f].morph = block;
-      for (uint32_t i = 0; i < o.vertexCount; ++i) {
-        block[i].x = in.F32();
-        block[i].y = in.F32();
-        block[i].z = in.F32();
-      }
-    }
+  const uint32_t blocks = static_cast<uint32_t>(scene.frameCount) + 1;
+  if (o.vertexCount == 0) return Fail("object %u (%s): a morph track without vertices", index, o.name);
+  if (blocks <= LastFrame()) return Fail("object %u (%s): a morph track needs at least 1 frame", index, o.name);
+  const uint64_t values = static_cast<uint64_t>(blocks) * o.vertexCount;
+  if (!Fits(values, 12, "object", index)) return false;
+  o.morphBlocks = Allocate<MorphVertex>(values);
+  if (!o.morphBlocks) return Fail("object %u: out of memory for its morph track", index);
+  for (uint32_t f = 0; f < blocks; ++f) {
+    MorphVertex* morph = o.morphBlocks + static_cast<size_t>(f) * o.vertexCount;
+    o.keys[f].morph = morph;
+    const uint8_t* block = Block(o.vertexCount * 12ull);
+    if (!block) return BlockMissing("object", index);
+    for (uint32_t i = 0; i < o.vertexCount; ++i, block += 12)
+      morph[i] = MorphVertex{LittleF32(block), LittleF32(block + 4), LittleF32(block + 8)};
   }
-  return !Ended("object", index);
+  return true;
 }
 
 bool V3DReader::ReadMaterial(SceneMaterial& m, uint32_t index) {
@@ -414,8 +465,7 @@ bool V3DReader::FindCameras() {
     if (hit != end) {
       const long match = bufferStart + (hit - buffer);
       if (match < 2) return Fail("the camera section would start before the file");
-      in.Seek(match - 2);
-      return !Ended("the camera search", 0);
+      return in.Seek(match - 2) || Fail("the camera section cannot be reached");
     }
     carried = std::min(filled, textLength - 1);
     std::memmove(buffer, end - carried, static_cast<size_t>(carried));

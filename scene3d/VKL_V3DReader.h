@@ -21,6 +21,10 @@ class V3DReader {
   bool Ended(const char* where, uint32_t index);
   bool Fits(uint64_t count, uint64_t bytesEach, const char* what, uint32_t index);
   bool ReadName(char* out, int capacity, bool signedLength, const char* what, uint32_t index);
+  // Reads bytes (already known to be in the file) into the reusable block
+  // buffer; null when that fails. Arrays are read a block at a time.
+  const uint8_t* Block(uint64_t bytes);
+  bool BlockMissing(const char* where, uint32_t index);  // false, with the fault
   void ReadPoint(float out[3]);      // converted to Y-up
   void ReadRawPoint(float out[3]);   // as stored
   // Last scene frame the update can reach; camera and light tracks must
@@ -42,5 +46,7 @@ class V3DReader {
   Scene3D& scene;
   ByteReader in;
   uint32_t texturesUsed = 0;
+  uint8_t* block = nullptr;
+  uint64_t blockCapacity = 0;
   char fault[200] = {};
 };

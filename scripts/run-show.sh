@@ -20,15 +20,15 @@ fi
 
 capture() {
   local out=${VESK_CAPTURE_DIR:-capture} seconds=${VESK_CAPTURE_SECONDS:-12}
+  mkdir -p "$out"
+  out=$(cd "$out" && pwd)
   echo "run-show: no display here; capturing the first ${seconds} s of the show into $out/ instead"
   build/vesk --data "$show" --capture "$out" --seconds "$seconds"
-  echo "run-show: frames (PNG) and sound (WAV) are in $out/"
-  local video
-  video=$(find "$out" -maxdepth 1 -name '*.mp4' | head -n 1)
-  if [ -n "$video" ]; then
-    echo "run-show: video: $video"
+  echo "run-show: frames: $out/frame000000.png and on; sound: $out/music.wav"
+  if [ -f "$out/video.mp4" ]; then
+    echo "run-show: video: $out/video.mp4"
   else
-    echo "run-show: no video (install ffmpeg for one)"
+    echo "run-show: no video (install ffmpeg for $out/video.mp4)"
   fi
 }
 

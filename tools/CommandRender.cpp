@@ -131,6 +131,7 @@ int RenderScene(const RenderOptions& o) {
     std::fprintf(stderr, "vesk-tool render: %s: %s\n", o.input.c_str(), scene.LoadFault());
     return 1;
   }
+  scene.SetupTextures();
   if (scene.cameraCount == 0) {
     std::fprintf(stderr, "vesk-tool render: %s has no camera to draw through\n", o.input.c_str());
     return 1;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/RunProgram.h"
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -16,31 +18,13 @@
 namespace fs = std::filesystem;
 
 namespace {
-struct VeskRun {
-  int status;
-  std::string output;
-};
-
 // Runs the vesk program with `arguments` in `folder`, with `path` as PATH.
-VeskRun RunVesk(const std::string& folder, const std::string& arguments, const std::string& path = "/usr/bin:/bin") {
+ProgramRun RunVesk(const std::string& folder, const std::string& arguments, const std::string& path = "/usr/bin:/bin") {
   const std::string command = "cd '" + folder + "' && PATH='" + path + "' " + VESK_BINARY_DIR + "/vesk " + arguments +
                               " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  VeskRun r{-1, ""};
-  if (!pipe) return r;
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) r.output.append(buffer, n);
-  const int status = pclose(pipe);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return RunShellCommand(command);
 }
 
-std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // A show folder with only a configuration and 3 s of music in escena/vesk.v3d.
 class CaptureRun : public testing::Test {
@@ -94,7 +78,7 @@ TEST(Capture, FrameTimesAndRatesAreExact) {
 }
 
 TEST_F(CaptureRun, WritesFpsTimesSecondsFramesAndTheMusicFromTheConfiguredStart) {
-  const VeskRun run = RunVesk(dir.Path(), "--capture out --mode 64x48 --fps 24 --seconds 0.5");
+  const ProgramRun run = RunVesk(dir.Path(), "--capture out --mode 64x48 --fps 24 --seconds 0.5");
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(CountFrames(dir / "out"), 12u);
   EXPECT_TRUE(fs::exists(dir / "out/frame000011.png"));
@@ -117,7 +101,7 @@ TEST_F(CaptureRun, WritesFpsTimesSecondsFramesAndTheMusicFromTheConfiguredStart)
 
 TEST_F(CaptureRun, TwoCapturesOfTheSameSpanAreIdentical) {
   for (const char* out : {"a", "b"}) {
-    const VeskRun run =
+    const ProgramRun run =
         RunVesk(dir.Path(), std::string("--capture ") + out + " --mode 32x24 --fps 60000/1001 --start 0.5 --seconds 0.4");
     ASSERT_EQ(run.status, 0) << run.output;
   }
@@ -135,7 +119,7 @@ TEST_F(CaptureRun, MakesTheVideoWithFfmpegAndKeepsTheOldOneWhenFfmpegFails) {
   fs::permissions(dir / "good/ffmpeg", fs::perms::owner_all);
   fs::permissions(dir / "bad/ffmpeg", fs::perms::owner_all);
 
-  VeskRun run = RunVesk(dir.Path(), "--capture 'my out' --mode 16x16 --seconds 0.1", dir / "good" + ":/usr/bin:/bin");
+  ProgramRun run = RunVesk(dir.Path(), "--capture 'my out' --mode 16x16 --seconds 0.1", dir / "good" + ":/usr/bin:/bin");
   ASSERT_EQ(run.status, 0) << run.output;
   const std::string arguments = FileBytes(dir / "my out/video.mp4");
   EXPECT_NE(arguments.find("-framerate 30/1 -i " + dir / "my out/frame%06d.png"), std::string::npos)
@@ -161,12 +145,17 @@ TEST_F(CaptureRun, FailuresSayWhatWentWrong) {
       {"--seconds 2", "go with --capture"},
   };
   for (const Case& c : cases) {
-    const VeskRun run = RunVesk(dir.Path(), c.arguments);
+    const ProgramRun run = RunVesk(dir.Path(), c.arguments);
     EXPECT_NE(run.status, 0) << c.arguments;
     EXPECT_NE(run.output.find(c.message), std::string::npos) << c.arguments << "\n" << run.output;
   }
+  fs::create_directory(dir / "empty");
+  const ProgramRun noShow = RunVesk(dir / "empty", "--capture out --seconds 1");
+  EXPECT_NE(noShow.status, 0);
+  EXPECT_NE(noShow.output.find("there is no show to capture"), std::string::npos) << noShow.output;
+
   std::ofstream(dir / kConfigFile) << "USEMP3: 0\n";
-  const VeskRun silent = RunVesk(dir.Path(), "--capture out");
+  const ProgramRun silent = RunVesk(dir.Path(), "--capture out");
   EXPECT_NE(silent.status, 0);
   EXPECT_NE(silent.output.find("give its length with --seconds"), std::string::npos) << silent.output;
 }

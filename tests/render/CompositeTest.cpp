@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <vector>
 
 #include "render/RenderTargetFixture.h"
@@ -9,16 +7,6 @@
 namespace {
 
 using CompositeTest = RenderTargetTest;
-
-// One zoom-blur layer over what is below: the layer's colour is 0.5 x texel,
-// blended with (GL_SRC_COLOR, GL_ONE_MINUS_SRC_ALPHA); GL clamps the layer
-// alpha to [0, 1], and the 8-bit window saturates and rounds each result.
-double BlurLayer(double below, double texel, double texelAlpha, double layerAlpha) {
-  const double source = 0.5 * texel;
-  const double alpha = std::clamp(layerAlpha, 0.0, 1.0) * texelAlpha;
-  const double result = std::min(1.0, source * source + below * (1.0 - alpha));
-  return std::round(result * 255.0) / 255.0;
-}
 
 }  // namespace
 
@@ -87,10 +75,7 @@ TEST_F(CompositeTest, MotionBlurLayerAlphasClampAtZero) {
     target->CompositeMotionBlur();
     const std::vector<uint8_t> pixel = gl.ReadPixel(32, 32);
     for (int ch = 0; ch < 3; ++ch) {
-      double expected = 0.0;
-      for (int layer = 0; layer < count; ++layer) {
-        expected = BlurLayer(expected, grey[ch], 1.0, 0.3 - layer * double(target->blurAlphaStep));
-      }
+      const double expected = BlurStack(grey[ch], 1.0, count, target->blurAlphaStep);
       EXPECT_NEAR(pixel[ch], ToByte(expected), 3) << count << " layers, channel " << ch;
     }
   }

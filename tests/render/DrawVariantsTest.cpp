@@ -199,6 +199,31 @@ TEST_F(RenderTest, TwoLayerFallbackAddsTheBlendedSecondLayer) {
   EXPECT_RGB_NEAR(Rgb(32, 32), 128, 255, 0);
 }
 
+TEST_F(RenderTest, DetailAddsTheSphereMappedLayerAndRestoresDepth) {
+  AddCameras(scene, 1);
+  AddObjects(scene, {{{0, 0, 0, 3}}});
+  SceneObject& o = scene.objects[0];
+  o.fillerType = 70;
+  o.layerAlpha0 = 1.0f;
+  o.layerAlpha1 = 0.5f;
+  o.secondBlendMode = 0;  // source alpha, one
+  o.material->multi = true;
+  o.material->subMaterialCount = 2;
+  SetVertexColours(o, 1, 1, 1, 1);
+  AddSolidTexture(scene, *o.material, 0, 0, {0, 255, 0});
+  AddSolidTexture(scene, *o.material, 1, 1, {255, 0, 0});
+  Frame();
+  EXPECT_RGB_NEAR(Rgb(32, 32), 128, 255, 0);
+  EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+  GLboolean depthWrites = GL_FALSE;
+  glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+  EXPECT_TRUE(depthWrites);
+
+  o.material->multi = false;  // without sub-materials only the first pass
+  Frame();
+  EXPECT_RGB_NEAR(Rgb(32, 32), 0, 255, 0);
+}
+
 TEST_F(RenderTest, TwoLayerThroughTwoTextureUnitsMultipliesTheLayers) {
   if (!DisplayHasExtension("GL_ARB_multitexture")) GTEST_SKIP() << "no multitexture";
   glExtensions.ActiveTextureARB =

@@ -3,6 +3,8 @@
 // draw known frames into the target and read them back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -69,3 +71,20 @@ class RenderTargetTest : public ::testing::Test {
 
 // Channel value 0-255 of a colour 0-1, as the 8-bit buffers store it.
 inline int ToByte(double value) { return static_cast<int>(value * 255.0 + 0.5); }
+
+// One zoom-blur layer over what is below: the layer's colour is 0.5 x texel,
+// blended with (GL_SRC_COLOR, GL_ONE_MINUS_SRC_ALPHA); GL clamps the layer
+// alpha to [0, 1], and the 8-bit window saturates and rounds each result.
+inline double BlurLayer(double below, double texel, double texelAlpha, double layerAlpha) {
+  const double source = 0.5 * texel;
+  const double alpha = std::clamp(layerAlpha, 0.0, 1.0) * texelAlpha;
+  const double result = std::min(1.0, source * source + below * (1.0 - alpha));
+  return std::round(result * 255.0) / 255.0;
+}
+
+// The whole zoom-blur stack over black for a frame of one colour channel.
+inline double BlurStack(double texel, double texelAlpha, int layers, double alphaStep) {
+  double result = 0.0;
+  for (int layer = 0; layer < layers; ++layer) result = BlurLayer(result, texel, texelAlpha, 0.3 - layer * alphaStep);
+  return result;
+}

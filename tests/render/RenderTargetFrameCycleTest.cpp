@@ -7,6 +7,8 @@
 
 #include "engine/VKL_DemoEngine.h"
 #include "platform/VKL_Display.h"
+#include "render/RenderScenes.h"
+#include "render/RenderTargetFixture.h"
 #include "support/HeadlessGL.h"
 
 namespace {
@@ -73,6 +75,36 @@ TEST_F(RenderTargetFrameCycle, RenderPassCapturesTheFrameAndCompositesPlainOrBlu
 
   // An empty scene leaves nothing but the cleared window.
   EXPECT_EQ(gl.ReadPixel(40, 30), (std::vector<uint8_t>{0, 0, 0, 255}));
+}
+
+TEST_F(RenderTargetFrameCycle, RenderPassShowsTheCurrentSceneCompositedOverTheWindow) {
+  RenderTarget& target = engine->renderTarget;
+  // One square in the middle of the view, set up in the target's context
+  // as the show's build sets up its scenes.
+  target.BeginFrame();
+  Scene3D& scene = engine->scenes[0];
+  AddCameras(scene, 1);
+  AddObjects(scene, {{{0, 0, 0, 4.0f}}});
+  const float colour[3] = {0.2f, 0.4f, 0.9f};
+  SetVertexColours(scene.objects[0], colour[0], colour[1], colour[2], 1.0f);
+  scene.aspectRatio = static_cast<float>(kWidth) / kHeight;
+  scene.ActivateSceneState();
+  target.EndFrame();
+  engine->currentScene = 0;
+
+  target.SetCompositeAlphas(1.0f, 1.0f);
+  engine->RenderPass();
+  const std::vector<uint8_t> centre = gl.ReadPixel(kWidth / 2, kHeight / 2);
+  for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(centre[ch], ToByte(colour[ch]), 2) << "channel " << ch;
+  EXPECT_EQ(gl.ReadPixel(2, 2), (std::vector<uint8_t>{0, 0, 0, 255}));
+
+  engine->motionBlurOn = true;
+  target.SetWobble(false);
+  engine->RenderPass();
+  const std::vector<uint8_t> blurred = gl.ReadPixel(kWidth / 2, kHeight / 2);
+  for (int ch = 0; ch < 3; ++ch) {
+    EXPECT_NEAR(blurred[ch], ToByte(BlurStack(colour[ch], 1.0, 12, 0.075)), 3) << "channel " << ch;
+  }
 }
 
 }  // namespace

@@ -151,6 +151,14 @@ TEST_F(RenderTargetTest, TargetContextStartsWithItsOwnState) {
   glGetIntegerv(GL_VIEWPORT, viewport);
   EXPECT_EQ(viewport[2], kFrame);
   EXPECT_EQ(viewport[3], kFrame);
+  // The frame has colour with alpha, depth and stencil.
+  GLint bits[3] = {};
+  glGetIntegerv(GL_ALPHA_BITS, &bits[0]);
+  glGetIntegerv(GL_DEPTH_BITS, &bits[1]);
+  glGetIntegerv(GL_STENCIL_BITS, &bits[2]);
+  EXPECT_EQ(bits[0], 8);
+  EXPECT_GE(bits[1], 16);
+  EXPECT_EQ(bits[2], 8);
   GLfloat clear[4] = {1, 1, 1, 1};
   glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
   EXPECT_EQ(clear[0] + clear[1] + clear[2] + clear[3], 0.0f);

@@ -5,6 +5,7 @@
 
 #include "scene3d/VKL_Extensions.h"
 #include "scene3d/VKL_SceneObject.h"
+#include "support/HeadlessGL.h"
 
 namespace {
 // The fake driver of the current case: its extension string and the entry
@@ -91,4 +92,20 @@ TEST(ExtensionsDeathTest, AMissingExtensionStringEndsTheProgramWithStatusMinusTw
               "V3D Loading ERROR: vKL engine: Fatal Error, glGetstring\\(GL_EXTENSIONS\\) failed, could not "
               "determine GL extensions");
   SetGLExtensionLoader(nullptr);
+}
+
+// The platform's own loader on the headless Mesa context: multitexturing is
+// listed; register combiners are not, so they stay unusable even though the
+// loader hands out an entry point for any name.
+TEST(Extensions, TheHeadlessDriverHasMultitextureButNoCombiners) {
+  HeadlessGL gl;
+  ASSERT_TRUE(gl.ok());
+  SetGLExtensionLoader(nullptr);
+  SceneObject object;
+  testing::internal::CaptureStderr();
+  object.SetupGLExtensions();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_TRUE(object.multitextureReady);
+  EXPECT_TRUE(glExtensions.multitextureListed);
+  EXPECT_FALSE(RegisterCombinersUsable());
 }

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "support/RunProgram.h"
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -14,13 +16,8 @@ struct ToolRun {
 
 ToolRun SceneInfo(const std::string& arguments) {
   const std::string command = std::string(VESK_BINARY_DIR) + "/vesk-tool scene-info " + arguments + " 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  ToolRun run{-1, ""};
-  char buffer[256];
-  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) run.out.append(buffer, n);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  const ProgramRun run = RunShellCommand(command);
+  return {run.status, run.output};
 }
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/RunProgram.h"
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -8,29 +10,11 @@
 #include "tools/authoring/MarksWriter.h"
 
 namespace {
-struct Result {
-  int status;
-  std::string output;  // stdout and stderr
-};
-
-Result RunTool(const std::string& arguments) {
+ProgramRun RunTool(const std::string& arguments) {
   const std::string command = std::string(VESK_BINARY_DIR) + "/vesk-tool " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  Result r{-1, ""};
-  if (!pipe) return r;
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) r.output.append(buffer, n);
-  const int status = pclose(pipe);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return RunShellCommand(command);
 }
 
-std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 }  // namespace
 
 TEST(MarksTool, DumpAndBuildRoundTripExactly) {
@@ -41,13 +25,13 @@ TEST(MarksTool, DumpAndBuildRoundTripExactly) {
   std::string error;
   ASSERT_TRUE(WriteMarksFile(dir / "a.bin", marks, error));
 
-  const Result dump = RunTool("marks-dump " + (dir / "a.bin"));
+  const ProgramRun dump = RunTool("marks-dump " + (dir / "a.bin"));
   ASSERT_EQ(dump.status, 0) << dump.output;
   EXPECT_NE(dump.output.find("\n1234567 2 0 -1\n"), std::string::npos) << dump.output;
   EXPECT_NE(dump.output.find("\n10 90 3 0.2333333"), std::string::npos);
   std::ofstream(dir / "a.txt") << dump.output;
 
-  const Result build = RunTool("marks-build " + (dir / "a.txt") + " -o " + (dir / "b.bin"));
+  const ProgramRun build = RunTool("marks-build " + (dir / "a.txt") + " -o " + (dir / "b.bin"));
   ASSERT_EQ(build.status, 0) << build.output;
   EXPECT_EQ(FileBytes(dir / "b.bin"), FileBytes(dir / "a.bin"));
 }
@@ -69,13 +53,13 @@ TEST(MarksTool, BadInputNamesFileAndLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     std::ofstream(dir / "a.txt") << c.text;
-    const Result r = RunTool("marks-build " + (dir / "a.txt") + " -o " + (dir / "b.bin"));
+    const ProgramRun r = RunTool("marks-build " + (dir / "a.txt") + " -o " + (dir / "b.bin"));
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
     EXPECT_EQ(FileBytes(dir / "b.bin"), "previous");
   }
   std::ofstream(dir / "cut.bin") << std::string(13, '\0');
-  const Result cut = RunTool("marks-dump " + (dir / "cut.bin"));
+  const ProgramRun cut = RunTool("marks-dump " + (dir / "cut.bin"));
   EXPECT_EQ(cut.status, 1);
   EXPECT_NE(cut.output.find("cut.bin: byte 9: the last record is incomplete"), std::string::npos) << cut.output;
   EXPECT_EQ(RunTool("marks-build " + (dir / "a.txt")).status, 2);
@@ -84,14 +68,14 @@ TEST(MarksTool, BadInputNamesFileAndLine) {
 TEST(ConfigTool, PrintsTheValuesAndTheKeysNotFound) {
   ScratchDir dir;
   std::ofstream(dir / "Config.ini") << "KEYBOARD: 1\nUSEMP3: 2\nMP3STARTSECONDS: 30.9\nMP3: \"x.mp3\"\n";
-  const Result r = RunTool("config-info " + (dir / "Config.ini"));
+  const ProgramRun r = RunTool("config-info " + (dir / "Config.ini"));
   ASSERT_EQ(r.status, 0) << r.output;
   for (const char* expected :
        {"KEYBOARD:         keyboard recording on\n", "USEMP3:           music off\n", "start 30 seconds\n",
         "music file \"escena/vesk.v3d\"", "keys not found: RENDERACTIONS: LOADACTIONS: SAVEACTIONS: MP3STARTOFFSET:\n"})
     EXPECT_NE(r.output.find(expected), std::string::npos) << expected << "\n" << r.output;
 
-  const Result missing = RunTool("config-info " + (dir / "none.ini"));
+  const ProgramRun missing = RunTool("config-info " + (dir / "none.ini"));
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.output.find("none.ini: cannot be opened"), std::string::npos);
 }

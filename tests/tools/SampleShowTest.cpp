@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/RunProgram.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -30,13 +32,6 @@ const char* const kShowFiles[] = {"test01.v3d", "test02.v3d", "test03.v3d", "tes
                                   "fx02.v3d",   "vesk.v3d",   "load.v2d",   "gr1.v2d",    "gr2.v2d",
                                   "part2.v2d",  "Lens.v2d",   "raw.dat",    "raw2.dat",   "actions.bin",
                                   "Config.ini"};
-
-std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // One short show made once for the whole suite, in a scratch folder.
 class SampleShow : public testing::Test {
@@ -118,6 +113,9 @@ class SampleShowScenes : public SampleShow {
   static void SetUpTestSuite() {
     SampleShow::SetUpTestSuite();
     if (!made_) return;
+    // Loading a scene with paths writes BEZIER1.LOG to the working directory.
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir_->Path());
     SetGLExtensionLoader(&kFullDriver);
     testing::internal::CaptureStderr();
     for (const SceneNeeds& n : ShowSceneNeeds()) {
@@ -126,6 +124,7 @@ class SampleShowScenes : public SampleShow {
     }
     notices_ = new std::string(testing::internal::GetCapturedStderr());
     SetGLExtensionLoader(nullptr);
+    std::filesystem::current_path(previous);
   }
   static void TearDownTestSuite() {
     for (auto& [slot, scene] : scenes_) delete scene;
@@ -391,4 +390,18 @@ TEST(SampleShowMaker, MusicGoesRightAfterTheSceneOrIsRefusedWhenTheSceneIsTooLar
   EXPECT_FALSE(PlaceMusicAfterScene(large, mp3, error));
   EXPECT_EQ(large.size(), kMusicOffset + 1);
   EXPECT_NE(error.find("343771 bytes"), std::string::npos) << error;
+}
+
+TEST_F(SampleShow, EngineCapturesTheShowWithoutAnyLoadingNotice) {
+  ScratchDir out;
+  const std::string command = std::string(VESK_BINARY_DIR) + "/vesk --data " + dir_->Path() + " --capture " +
+                              out.Path() + " --seconds 1 --fps 10 --mode 320x240 2>&1";
+  const ProgramRun run = RunShellCommand(command);
+  const std::string& output = run.output;
+  EXPECT_EQ(run.status, 0) << output;
+  // Every loader's notice names a loading error or a file not found.
+  EXPECT_EQ(output.find("ERROR"), std::string::npos) << output;
+  EXPECT_EQ(output.find("Not Found"), std::string::npos) << output;
+  EXPECT_TRUE(std::filesystem::exists(out / "frame000009.png")) << output;
+  EXPECT_TRUE(std::filesystem::exists(out / "music.wav")) << output;
 }

@@ -14,11 +14,18 @@ Vec3 Add(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 Vec3 Cross(Vec3 a, Vec3 b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-Vec3 Normalized(Vec3 v) {
+// Unit length; a zero vector (a degenerate face, such as those at a
+// sphere's poles) gives `fallback`.
+Vec3 Normalized(Vec3 v, Vec3 fallback) {
   const float l = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-  if (l < 1e-12f) return {0, 0, 1};
+  if (l < 1e-12f) return fallback;
   return {v.x / l, v.y / l, v.z / l};
 }
+
+// sin and cos of the polar angle v * pi, exact at the poles so that a pole's
+// vertices coincide and its faces are cleanly degenerate.
+float PolarSin(float v) { return v <= 0 || v >= 1 ? 0.0f : std::sin(v * kPi); }
+float PolarCos(float v) { return v <= 0 ? 1.0f : v >= 1 ? -1.0f : std::cos(v * kPi); }
 
 }  // namespace
 
@@ -29,11 +36,11 @@ void ComputeNormals(Mesh& mesh) {
     const Face& f = mesh.faces[i];
     const Vec3 n = Cross(Sub(mesh.vertices[f.b], mesh.vertices[f.a]),
                          Sub(mesh.vertices[f.c], mesh.vertices[f.a]));
-    mesh.faceNormals[i] = Normalized(n);
+    mesh.faceNormals[i] = Normalized(n, {0, 0, 0});
     for (uint16_t v : {f.a, f.b, f.c}) sums[v] = Add(sums[v], n);
   }
   mesh.vertexNormals.resize(mesh.vertices.size());
-  for (size_t i = 0; i < sums.size(); ++i) mesh.vertexNormals[i] = Normalized(sums[i]);
+  for (size_t i = 0; i < sums.size(); ++i) mesh.vertexNormals[i] = Normalized(sums[i], {0, 0, 1});
 }
 
 Mesh GridSurface(int columns, int rows, const SurfaceFunction& f, float uRepeat,
@@ -84,9 +91,9 @@ Mesh Box(float sizeX, float sizeY, float sizeZ, int segments) {
 
 Mesh Sphere(float radius, int segments, int rings) {
   return GridSurface(segments, rings, [=](float u, float v) {
-    const float theta = u * 2 * kPi, phi = v * kPi;
-    return Vec3{radius * std::sin(phi) * std::cos(theta), radius * std::sin(phi) * std::sin(theta),
-                -radius * std::cos(phi)};
+    const float theta = u * 2 * kPi;
+    return Vec3{radius * PolarSin(v) * std::cos(theta), radius * PolarSin(v) * std::sin(theta),
+                -radius * PolarCos(v)};
   });
 }
 
@@ -100,7 +107,8 @@ Mesh Torus(float majorRadius, float minorRadius, int segments, int sides) {
 
 Mesh Ring(float innerRadius, float outerRadius, int segments) {
   return GridSurface(segments, 1, [=](float u, float v) {
-    const float a = u * 2 * kPi, r = innerRadius + v * (outerRadius - innerRadius);
+    // Outer edge first, so the faces wind anticlockwise seen from +Z.
+    const float a = u * 2 * kPi, r = outerRadius - v * (outerRadius - innerRadius);
     return Vec3{r * std::cos(a), r * std::sin(a), 0};
   }, 4, 1);
 }
@@ -115,8 +123,8 @@ Mesh Cylinder(float radius, float height, int segments, int rows) {
 Mesh MorphVariant(int variant, float size) {
   return GridSurface(32, 16, [=](float u, float v) {
     const float theta = u * 2 * kPi, phi = v * kPi;
-    const float sx = std::sin(phi) * std::cos(theta), sy = std::sin(phi) * std::sin(theta);
-    const float sz = -std::cos(phi);
+    const float sx = PolarSin(v) * std::cos(theta), sy = PolarSin(v) * std::sin(theta);
+    const float sz = -PolarCos(v);
     switch (variant) {
       case 1: {  // spiky star ball
         const float spikes = 1.0f + 0.45f * std::pow(std::fabs(std::sin(5 * theta) * std::sin(4 * phi)), 3.0f);
@@ -132,7 +140,7 @@ Mesh MorphVariant(int variant, float size) {
         return Vec3{r * std::cos(twist), r * std::sin(twist), z};
       }
       case 4: {  // flat flower disc
-        const float r = size * v * (1.1f + 0.35f * std::cos(6 * theta));
+        const float r = size * (1 - v) * (1.1f + 0.35f * std::cos(6 * theta));  // rim first: faces +Z
         return Vec3{r * std::cos(theta), r * std::sin(theta), size * 0.15f * std::sin(8 * v)};
       }
       default:
@@ -158,6 +166,8 @@ Mesh Inverted(Mesh mesh) {
   ComputeNormals(mesh);
   return mesh;
 }
+
+Mesh DoubleSided(const Mesh& mesh) { return Merged(mesh, Inverted(mesh)); }
 
 Mesh Merged(Mesh a, const Mesh& b) {
   const uint16_t base = uint16_t(a.vertices.size()), texBase = uint16_t(a.texVertices.size());

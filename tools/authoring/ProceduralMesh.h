@@ -37,6 +37,7 @@ Mesh Plane(float width, float depth, int columns, int rows, float uvRepeat = 1);
 Mesh Box(float sizeX, float sizeY, float sizeZ, int segments = 1);
 Mesh Sphere(float radius, int segments, int rings);
 Mesh Torus(float majorRadius, float minorRadius, int segments, int sides);
+// Flat shapes (planes, rings) face +Z.
 Mesh Ring(float innerRadius, float outerRadius, int segments);
 Mesh Cylinder(float radius, float height, int segments, int rows);
 
@@ -50,6 +51,8 @@ Mesh Translated(Mesh mesh, Vec3 offset);
 // Faces turned inside out (winding and normals reversed), for shapes seen
 // from within.
 Mesh Inverted(Mesh mesh);
+// Both sides of a thin shape (rings, discs): the faces plus their inversion.
+Mesh DoubleSided(const Mesh& mesh);
 // Appends b's vertices and faces to a (face sub-material ids kept).
 Mesh Merged(Mesh a, const Mesh& b);
 // Sets every face's sub-material id to the given one.

@@ -98,6 +98,11 @@ Colour Palette::At(float t) const {
           base.b + swing.b * std::cos(2 * kPi * (t + phase.b))};
 }
 
+RgbImage Dimmed(RgbImage image, float factor) {
+  for (uint8_t& v : image.pixels) v = uint8_t(std::lround(v * std::clamp(factor, 0.0f, 1.0f)));
+  return image;
+}
+
 RgbImage Plasma(int width, int height, const Palette& palette, int seed) {
   return Paint(width, height, [&](float u, float v) {
     const float a = 2 * kPi;

@@ -37,6 +37,9 @@ RgbImage EnvironmentMap(int width, int height, const Palette& palette);
 RgbImage Glow(int size, Colour colour, float sharpness);
 RgbImage Starburst(int size, Colour colour, int rays);
 RgbImage Halo(int size, Colour colour, float radius);
+// The picture with every channel scaled by factor (0 to 1).
+RgbImage Dimmed(RgbImage image, float factor);
+
 // Whether pixel (column 0-4, row 0-6, top row 0) of a capital of the
 // built-in 5 x 7 font is lit; unknown letters are blank.
 bool GlyphPixel(char letter, int column, int row);

@@ -135,7 +135,7 @@ std::vector<std::vector<Vec3>> Ripples(const Mesh& mesh, int frames, float heigh
 
 }  // namespace
 
-// Slot 2: a spiky star turning inside a glowing sphere's orbit, an outer ring
+// Slot 2: a spiky star turning at the centre, a glowing sphere orbiting it, an outer ring
 // tumbling round both, a chequered floor; five lights, six cameras.
 Scene StarScene() {
   const int F = 300;
@@ -149,6 +149,7 @@ Scene StarScene() {
   };
   Object inner = Spinning("INNER", Sphere(30, 32, 16), 0, F, V(0, 0, 1), 2.0f);
   inner.scales = Breathe(F, 0.15f, 4);
+  inner.positions = Orbit(F, V(0, 0, 0), 75, 10, 2, 0.25f);
   s.objects.push_back(inner);
   Object outer = Spinning("OUTER", Torus(85, 9, 48, 12), 1, F, V(1, 0.3f, 0), 0.7f);
   s.objects.push_back(outer);
@@ -162,6 +163,8 @@ Scene StarScene() {
       Spot(V(-250, 100, 200), V(0, 0, -60), {0.6f, 0.4f, 0.8f}),
       Spot(V(0, 250, -20), V(0, 0, 0), {0.4f, 0.7f, 0.6f}),
   };
+  // The first spot sweeps its beam round the centre.
+  s.lights[2].targets = Orbit(F, V(0, 0, 0), 60, 0, 2, 0.0f);
   s.cameras = {
       OrbitingCamera("Camera01", F, V(0, 0, 0), 240, 70, 1, 0.0f),
       OrbitingCamera("Camera02", F, V(0, 0, 0), 170, -20, -1, 0.25f),
@@ -220,7 +223,7 @@ Scene GamutScene() {
       Spot(V(0, -300, 200), V(0, 0, 0), {0.9f, 0.9f, 0.9f}),
   };
   s.cameras = {
-      OrbitingCamera("Camera01", F, V(0, 0, 0), 150, 20, 1, 0.1f),
+      OrbitingCamera("Camera01", F, V(0, 0, 0), 95, 20, 1, 0.1f),
       OrbitingCamera("Camera02", F, V(0, 0, 0), 220, 90, -1, 0.4f),
       FixedCamera("Camera03", V(0, -260, 40), V(0, 0, 20)),
       OrbitingCamera("Camera04", F, V(0, 0, 30), 120, -60, 0.5f, 0.8f),
@@ -269,11 +272,11 @@ Scene CaveScene() {
   const int F = 300;
   Scene s{"test04.v3d", F, {}, {}, {}, {}, {}};
   s.materials = {
-      Plain("rock.jpg", Marble(128, 128, kWarmPalette, 21), {0.6f, 0.5f, 0.45f}),
-      Layered("centre", Circuit(128, 128, kCoolPalette, 22), EnvironmentMap(64, 64, kCoolPalette),
+      Plain("rock.jpg", Dimmed(Marble(128, 128, kWarmPalette, 21), 0.4f), {0.6f, 0.5f, 0.45f}),
+      Layered("centre", Plasma(128, 128, kCoolPalette, 22), EnvironmentMap(64, 64, kCoolPalette),
               {0.8f, 0.9f, 1.0f}),
   };
-  s.objects.push_back(Static("COVA", Cave(600, 48, 24), 0));
+  s.objects.push_back(Static("COVA", Cave(800, 48, 24), 0));
   s.objects.push_back(Static("CENTRE", Torus(60, 24, 64, 32), 1));
   for (int k = 0; k < 6; ++k)
     s.lights.push_back(Circling(F, V(0, 0, 0), 110 + 15 * k, 40 * std::sin(k * 1.3f), k % 2 ? -1 : 1,
@@ -302,16 +305,16 @@ Scene BoxesScene() {
   };
   s.objects.push_back(Static("Plane01", Translated(Plane(400, 400, 24, 24, 8), V(0, 0, -20)), 0));
   for (int k = 0; k < 5; ++k) {
-    const float x = (k - 2) * 30.0f;
-    Object box = Spinning("Box0" + std::to_string(k + 1), Translated(Box(14, 14, 14, 2), V(x, 0, 0)), 1,
+    const float x = (k - 2) * 42.0f;
+    Object box = Spinning("Box0" + std::to_string(k + 1), Translated(Box(24, 24, 24, 2), V(x, 0, 0)), 1,
                           F, V(k % 2, 1, 0.4f), 3.0f + k);
     box.positions = Track(F, [=](float t) {
-      return V(x, 0, 8 + 14 * std::fabs(std::sin(kTwoPi * (t * 4 + k * 0.125f))));
+      return V(x, 0, 12 + 20 * std::fabs(std::sin(kTwoPi * (t * 4 + k * 0.125f))));
     });
     box.scales = Breathe(F, 0.2f, 8);
     s.objects.push_back(box);
   }
-  s.cameras = {OrbitingCamera("Camera01", F, V(0, 0, 5), 110, 30, 1, 0.75f)};
+  s.cameras = {OrbitingCamera("Camera01", F, V(0, 0, 10), 95, 28, 1, 0.75f)};
   const std::vector<Vec3> eye = s.cameras[0].positions;
   s.lights = {
       Circling(F, V(0, 0, 0), 60, 50, 1, 0.0f, {1.0f, 0.7f, 0.5f}),
@@ -337,8 +340,8 @@ Scene DiscsScene() {
                                 Rings(64, 64, k % 2 ? kWarmPalette : kCoolPalette, 5 + k),
                                 {1.0f, 1.0f, 1.0f}));
   for (int k = 0; k < 4; ++k) {
-    const Vec3 at = V(k % 2 ? 55.0f : -55.0f, 0, k < 2 ? 40.0f : -40.0f);
-    Mesh disc = Transformed(Ring(9, 42, 48), [&](Vec3 p) { return V(at.x + p.x, at.y + p.z, at.z + p.y); });
+    const Vec3 at = V(k % 2 ? 62.0f : -62.0f, 0, k < 2 ? 58.0f : -58.0f);
+    Mesh disc = Transformed(DoubleSided(Ring(10, 56, 48)), [&](Vec3 p) { return V(at.x + p.x, at.y + p.z, at.z + p.y); });
     if (k == 2) {
       Object cd = Static("CD3", disc, k);
       cd.morphFrames = Ripples(disc, F, 4, 1.5f);
@@ -354,8 +357,12 @@ Scene DiscsScene() {
       FixedCamera("Camera01", V(0, -260, 0), V(0, 0, 0)),
       OrbitingCamera("Camera02", F, V(0, 0, 0), 220, 40, 1, 0.75f),
       OrbitingCamera("Camera03", F, V(0, 0, 0), 160, -50, -1, 0.75f),
-      FixedCamera("Camera04", V(0, -120, 250), V(0, 0, 0)),
+      FixedCamera("Camera04", V(0, -90, 180), V(0, 0, 0)),
   };
+  // The composition sets no field of view here: the tracks carry one.
+  for (Camera& c : s.cameras)
+    for (int f = 0; f <= F; ++f)
+      c.fovRadians.push_back((45.0f + 5.0f * std::sin(kTwoPi * LoopTime(f, F))) * kPi / 180);
   return s;
 }
 
@@ -376,7 +383,7 @@ Scene TitleScene() {
   const std::string letters = "abcdefghijklmn";
   for (size_t k = 0; k < letters.size(); ++k) {
     const float axisTilt = 0.15f * k;
-    s.objects.push_back(Spinning(std::string(1, letters[k]), Ring(78 + 7.0f * k, 82 + 7.5f * k, 20),
+    s.objects.push_back(Spinning(std::string(1, letters[k]), DoubleSided(Ring(78 + 7.0f * k, 82 + 7.5f * k, 20)),
                                  k % 3 == 2 ? 2 : 1, F, V(std::cos(axisTilt), std::sin(axisTilt), 0.3f),
                                  0.6f + 0.13f * k));
   }
@@ -384,8 +391,8 @@ Scene TitleScene() {
   Object bola02 = Static("bola02", Sphere(12, 10, 6), 2);
   bola02.positions = Orbit(F, V(0, 0, 0), 150, 30, 1, 0.0f);
   s.objects.push_back(bola02);
-  s.objects.push_back(Spinning("h01", Ring(200, 206, 24), 1, F, V(0, 1, 0), 0.8f));
-  s.objects.push_back(Spinning("h02", Ring(214, 218, 24), 1, F, V(1, 0, 0), -0.6f));
+  s.objects.push_back(Spinning("h01", DoubleSided(Ring(200, 206, 24)), 1, F, V(0, 1, 0), 0.8f));
+  s.objects.push_back(Spinning("h02", DoubleSided(Ring(214, 218, 24)), 1, F, V(1, 0, 0), -0.6f));
   s.objects.push_back(Spinning("Box01", Box(30, 30, 30), 2, F, V(1, 1, 1), 1.7f));
   Object bola03 = Static("bola03", Sphere(9, 10, 6), 2);
   bola03.positions = Orbit(F, V(0, 0, 0), 120, -40, -2, 0.5f);
