@@ -81,11 +81,12 @@ TEST(SceneUpdate, CameraAndObjectTakeTheKeysOfTheTruncatedFrame) {
 }
 
 TEST(SceneUpdate, ShortScenesKeepTheFrameOnTheTracks) {
-  // Two frames: backward play wraps to frame 0, forward play to frame 1;
-  // neither may read before or past the tracks.
+  // One frame: backward play wraps to frameCount - 2 = -1, which shows
+  // frame 0; forward play wraps to frame 1. Neither may read before or past
+  // the tracks.
   for (bool forward : {true, false}) {
     Scene3D scene;
-    ASSERT_EQ(Load(scene, TrackedScene(2)), "");
+    ASSERT_EQ(Load(scene, TrackedScene(1)), "");
     scene.playForward = forward;
     for (int i = 0; i < 4; ++i) scene.SceneUpdate();
     const float expected = forward ? 1.0f : 0.0f;
