@@ -111,7 +111,8 @@ int Scene3D::DrawScene() {
     glDisable(GL_FOG);
   DrawObjects(*this);
   BeginLightEffects();
-  // Particles and strands join here, after every object, once they exist.
+  // Particles join here, after every object, once they exist.
+  for (const StrandSystem& strand : strands) strand.DrawStrands();
 
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "render/VKL_SceneFog.h"
+#include "render/VKL_StrandSystem.h"
 #include "scene3d/VKL_BezierPath.h"
 #include "scene3d/VKL_SceneCamera.h"
 #include "scene3d/VKL_SceneLight.h"
@@ -62,6 +63,17 @@ class Scene3D {
   void SetNoDepthTest(uint8_t flag);
   void SetLightFlareVisible(int32_t lightIndex, uint8_t flag);
 
+  // Starts or stops (each call toggles) the program "R3_DEFORM_PRG" (19
+  // parameters) or "R3_HARM_PRG" (33 parameters, truncated to integers) on
+  // the first object named exactly objectName. Other program names do
+  // nothing. The result is not used: 0 without parameters or objects, else
+  // the object count.
+  int StartObjectProgram(const char* objectName, const char* programName, const float* parameters);
+  // Starts strand slot 0-7 with 54 strands of 126 points at base vertex
+  // vertexIndex of every object named exactly objectName (the last one
+  // wins). Returns how many objects started the slot.
+  int AttachStrands(const char* objectName, int32_t vertexIndex, int32_t slot, bool anchored);
+
   bool detailMaps = false;
   float farFactor = 8.0f;
   float nearPlane = 4.5f;
@@ -91,6 +103,7 @@ class Scene3D {
   SceneLight* lights = nullptr;
   BezierPath* paths = nullptr;
   bool particlesActive = false;
+  StrandSystem strands[kStrandSlots];
   SceneObject* objects = nullptr;
   SceneMaterial* materials = nullptr;
   int32_t loopStartFrame = 0;

@@ -44,6 +44,18 @@ class SceneObject {
   // own clock, the tracks and the morph. sceneFrameCount is the owning
   // scene's frame count (the morph track holds sceneFrameCount + 1 frames).
   void ObjectUpdate(int32_t frame, int32_t sceneFrameCount);
+  // Starts the deform program with the 19 values of block (wave amplitudes
+  // and kinds, cursor step, phase step, then the per-update values), or
+  // stops it when it runs. A start rebuilds the wave tables and sorts the
+  // faces by centroid.
+  void StartDeformProgram(const float* block);
+  // Starts the harmonic program with 33 values (exponents, oscillators,
+  // limit), or stops it when it runs. A start rebuilds the wave tables and
+  // sorts the faces by centroid.
+  void StartHarmProgram(const int32_t* block);
+  // Puts the faces in ascending order of centroid z, ties in ascending x
+  // (base vertex positions). Face normals stay with their array position.
+  void SortFacesByCentroid();
   // The two vertex programs, one step each.
   void DeformProgramStep();
   void HarmProgramStep();
@@ -63,6 +75,13 @@ class SceneObject {
   float deformAmplitude = 0.0f;
   float deformGrow = 0.0f;
   float deformMode = 0.0f;
+  // Set-up values of the last start: amplitudes and curve kind of each wave
+  // table, the cursor step and the phase step (stored only).
+  float deformWaveA[4] = {};
+  float deformWaveB[4] = {};
+  float deformWaveKind[4] = {};
+  float deformWaveStep = 0.0f;
+  float deformPhaseStep = 0.0f;
   bool deformProgramOn = false;
   bool harmProgramOn = false;
 

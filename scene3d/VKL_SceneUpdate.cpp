@@ -53,7 +53,9 @@ void Scene3D::SceneUpdate() {
   for (uint32_t i = 0; i < lightCount; ++i)
     if (lights[i].posAnimated) lights[i].LightUpdate(frame);
   for (uint32_t i = 0; i < objectCount; ++i) objects[i].ObjectUpdate(frame, frameCount);
-  // Particle systems and strands step here once the scene holds them.
+  // Particle systems step here once the scene holds them.
+  for (StrandSystem& strand : strands)
+    if (strand.active) strand.StrandUpdate();
 }
 
 void SceneCamera::CameraUpdate(int32_t frame) {
