@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "render/RenderScenes.h"
@@ -28,7 +29,11 @@ class RenderTest : public ::testing::Test {
   }
 
   HeadlessGL gl{64, 64};
-  Scene3D scene;
+  // On the heap: a scene is megabytes, and a fixture that also derives from
+  // a parameter interface must keep that base within reach of UBSan's
+  // vptr check (1 MB from the object's start).
+  std::unique_ptr<Scene3D> ownedScene = std::make_unique<Scene3D>();
+  Scene3D& scene = *ownedScene;
 };
 
 // Expects each channel within 2 of the wanted value (rounding of blending
