@@ -109,6 +109,9 @@ class DemoEngine {
   // Composite alphas as the actions step them.
   float overlayAlphaSetting = 0.0f;
   float imageAlphaSetting = 0.0f;
+  // Parameter blocks the object-program actions hand over (never filled).
+  float deformParams[19] = {};
+  float harmParams[33] = {};
 
  private:
   void UpdateScenes();

@@ -327,8 +327,14 @@ bool DemoEngine::PerformFixedSceneAction(int action, bool recording) {
     roots.SetMorphState("roots", 1, m.towardTarget ? 1 : 0);
     return true;
   }
-  // 63 shows the last particle system of scene 5; 82-84 start the object
-  // programs of scenes 3 and 5, 85-86 their strands.
+  switch (action) {
+    case 82: scenes[kGamutScene].StartObjectProgram("Drooler", "R3_DEFORM_PRG", deformParams); return true;
+    case 83: scenes[kGamutScene].StartObjectProgram("Drooler", "R3_HARM_PRG", harmParams); return true;
+    case 84: scenes[kParticleScene].StartObjectProgram("CENTRE", "R3_HARM_PRG", harmParams); return true;
+    case 85: scenes[kParticleScene].AttachStrands("CENTRE", 18, 0, false); return true;
+    case 86: scenes[kParticleScene].AttachStrands("CENTRE", 31, 1, false); return true;
+  }
+  // 63 shows the last particle system of scene 5.
   return false;
 }
 

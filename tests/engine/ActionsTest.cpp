@@ -393,6 +393,29 @@ TEST_F(FixedSceneActions, GamutClockActionsActOnlyWhileSceneThreeIsCurrent) {
   EXPECT_FALSE(Object(3, 1).ownClockEnabled);  // "GAMUT01" is another object
 }
 
+TEST_F(Actions, ProgramAndStrandActionsStartOnTheDroolerAndTheCentre) {
+  V3DScene drooler = SmallScene();
+  drooler.objects = {Triangle("Drooler")};
+  ASSERT_EQ(Load(engine->scenes[3], drooler), "");
+  V3DScene centre = SmallScene();
+  V3DObject c = Triangle("CENTRE");
+  while (c.vertices.size() < 32) c.vertices.push_back(c.vertices.back());  // strands grow from 18 and 31
+  centre.objects = {c};
+  ASSERT_EQ(Load(engine->scenes[5], centre), "");
+  engine->currentScene = 0;  // they act on their own scenes whatever is current
+  engine->PerformAction(82, P);
+  EXPECT_TRUE(engine->scenes[3].objects[0].deformProgramOn);
+  engine->PerformAction(83, P);
+  EXPECT_TRUE(engine->scenes[3].objects[0].harmProgramOn);
+  engine->PerformAction(84, P);
+  EXPECT_TRUE(engine->scenes[5].objects[0].harmProgramOn);
+  EXPECT_FALSE(engine->scenes[5].strands[0].active || engine->scenes[5].strands[1].active);
+  engine->PerformAction(85, P);
+  EXPECT_TRUE(engine->scenes[5].strands[0].active);
+  engine->PerformAction(86, R);
+  EXPECT_TRUE(engine->scenes[5].strands[1].active);
+}
+
 TEST_F(Actions, PlaybackPerformsEveryPendingActionInNumberOrderOnceAMarkFires) {
   ScratchDir dir;
   std::string error;
