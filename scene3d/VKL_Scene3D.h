@@ -61,6 +61,9 @@ class Scene3D {
   void SetFogEnabled(uint8_t flag);
   void SetNoDepthTest(uint8_t flag);
   void SetLightFlareVisible(int32_t lightIndex, uint8_t flag);
+  // Loads a lens flare from a V2D file into a light; an index outside the
+  // lights is ignored.
+  void AttachLensFlare(const char* fileName, int32_t lightIndex);
 
   bool detailMaps = false;
   float farFactor = 8.0f;
