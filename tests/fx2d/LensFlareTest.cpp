@@ -286,6 +286,31 @@ TEST_F(LensFlareGL, VisibleLightFadesInFreezesTheGlowsAndDrawsElementFiveAtTheCe
   EXPECT_EQ(dst, GL_ONE);
 }
 
+TEST_F(LensFlareGL, MirrorElementLiesOppositeTheLightAcrossTheCentre) {
+  ASSERT_EQ(Load(FlareFile()), "");
+  for (int e = 0; e < 7; ++e) light.flare.elements[e].colour[0] = 0.0f;  // only element 7 (slot 4) in red
+  light.position[0] = 3;
+  light.position[1] = 1;
+  light.position[2] = -10;
+  Perspective(0.1);
+  Clear(1.0);
+  Draw();
+  // Element 7 sits at P0 - V = 2D - N from the eye at the origin.
+  const double n = std::sqrt(3.0 * 3.0 + 1.0 + 100.0);
+  double modelView[16], projection[16], x = 0, y = 0, z = 0;
+  GLint view[4];
+  glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+  glGetDoublev(GL_PROJECTION_MATRIX, projection);
+  glGetIntegerv(GL_VIEWPORT, view);
+  ASSERT_TRUE(gluProject(-3.0 / n, -1.0 / n, -2.0 + 10.0 / n, modelView, projection, view, &x, &y, &z));
+  EXPECT_LT(x, 32);  // left of and below the centre, as the light is right and above
+  EXPECT_LT(y, 32);
+  EXPECT_NEAR(gl.ReadPixel(static_cast<int>(x), static_cast<int>(y))[0], 0.76 * 0.7 * 200, 3);
+  // The light's own side shows no red: element 7 is the only one left in red.
+  ASSERT_TRUE(gluProject(3, 1, -10, modelView, projection, view, &x, &y, &z));
+  EXPECT_EQ(gl.ReadPixel(static_cast<int>(x), static_cast<int>(y))[0], 0);
+}
+
 TEST_F(LensFlareGL, CoveredLightFadesOutAndShrinksItsGlows) {
   ASSERT_EQ(Load(FlareFile()), "");
   OnlyElementFive();
