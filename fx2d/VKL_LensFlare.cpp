@@ -62,40 +62,38 @@ LensFlare::LensFlare() = default;
 LensFlare::~LensFlare() { delete[] pictures; }
 
 bool LensFlare::Load(const char* path, const float diffuse[4]) {
-  FILE* probe = std::fopen(path, "rb");
-  if (!probe) {
+  V2DReader v2d(path);
+  if (!v2d.IsOpen()) {
     Notify(kLoadCaption, "V2D LensFlare File Not Founde.", NotifyKind::Information);
     return false;
   }
-  std::fclose(probe);
   if (textures[0] == 0) glGenTextures(kTextureCount, textures);
-  LoadPictures(path);
+  LoadPictures(&v2d, path);
   SetElements(diffuse);
   return true;
 }
 
-void LensFlare::LoadPictures(const char* path) {
+void LensFlare::LoadPictures(V2DReader* v2d, const char* path) {
   if (!pictures) pictures = new (std::nothrow) unsigned char[kMaxPictures * kPictureBytes];
   if (!pictures) return;
   // Zeroed, so rows a short or damaged picture does not reach stay black.
   std::memset(pictures, 0, kMaxPictures * kPictureBytes);
-  V2DReader v2d(path);
-  pictureCount = v2d.Count();
+  pictureCount = v2d->Count();
   TextureLoader loader;
   V2DRecord record;
-  for (int k = 0; k < kMaxPictures && v2d.NextRecord(&record, kTextureCount); ++k) {
+  for (int k = 0; k < kMaxPictures && v2d->NextRecord(&record, kTextureCount); ++k) {
     unsigned char* picture = pictures + k * kPictureBytes;
-    loader.ProbeStream(v2d.PictureStream(record));
+    loader.ProbeStream(v2d->PictureStream(record));
     if (loader.Width() != kPictureSide || loader.Height() != kPictureSide) {
       char text[128];
       std::snprintf(text, sizeof text, "flare picture %d is %d x %d; flare pictures are 128 x 128.", k + 1,
                     loader.Width(), loader.Height());
       Notice(path, text);
     }
-    loader.DecodeStream(v2d.PictureStream(record), picture, kPictureBytes);
+    loader.DecodeStream(v2d->PictureStream(record), picture, kPictureBytes);
     UploadPicture(TextureUse::LensFlare, textures[record.slot], kPictureSide, kPictureSide, picture);
   }
-  v2d.ReportProblem();
+  v2d->ReportProblem();
   if (pictureCount > kMaxPictures) Notice(path, "a lens flare holds at most 5 pictures; the rest are skipped.");
 }
 

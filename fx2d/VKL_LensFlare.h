@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+class V2DReader;
+
 // One quad of a lens flare: which flare texture it shows, its half-extent
 // factor, where it lies on the flare line (1 at the light's direction, 0 at
 // the centre of the view, negative beyond it) and its colour, whose alpha is
@@ -65,5 +67,5 @@ class LensFlare {
   FlareElement elements[kElementCount] = {};
 
  private:
-  void LoadPictures(const char* path);
+  void LoadPictures(V2DReader* v2d, const char* path);
 };
