@@ -136,8 +136,11 @@ void DemoEngine::LoadShowScenes(int width, int height) {
     scene.ActivateSceneState();
     SetUpShowLights(scene, s.slot);
     if (s.smoothAfterLights) scene.SetSmoothShading(true);
-    // Scene 5's particle systems and scene 1's lens flare (on light 2) are attached here.
-    if (s.slot == 1) scene.SetLightFlareVisible(2, true);
+    // Scene 5's particle systems are attached here.
+    if (s.slot == 1) {
+      scene.AttachLensFlare("escena/Lens.v2d", 2);
+      scene.SetLightFlareVisible(2, true);
+    }
     if (s.slot != 0) SetShowCameraFovs(scene, s.slot);
     SetShowObjectProperties(scene, s.slot);
     if (s.slot == 3) scene.SetObjectClock("GAMUT", 0.0f, 1.0f, 0);

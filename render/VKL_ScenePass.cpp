@@ -72,8 +72,7 @@ static void DrawObjects(Scene3D& scene) {
   }
 }
 
-// Glow sprites and lens flares are drawn additively over every object once
-// those effects exist; until then this step only sets up and restores state.
+// Glow sprites and lens flares are drawn additively over every object.
 static void BeginLightEffects() {
   glDisable(GL_CULL_FACE);
   glPushAttrib(GL_LIGHTING_BIT);
@@ -111,7 +110,11 @@ int Scene3D::DrawScene() {
     glDisable(GL_FOG);
   DrawObjects(*this);
   BeginLightEffects();
-  // Particles join here, after every object, once they exist.
+  const SceneCamera& camera = ActiveCamera(*this);
+  for (uint32_t i = 0; i < lightCount; ++i) {
+    if (lights[i].flareVisible) lights[i].DrawFlare(camera.position, camera.target);
+  }
+  // Particles join here, after the light effects, once they exist.
   for (const StrandSystem& strand : strands) strand.DrawStrands();
 
   glDisable(GL_BLEND);

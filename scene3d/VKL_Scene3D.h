@@ -62,6 +62,9 @@ class Scene3D {
   void SetFogEnabled(uint8_t flag);
   void SetNoDepthTest(uint8_t flag);
   void SetLightFlareVisible(int32_t lightIndex, uint8_t flag);
+  // Loads a lens flare from a V2D file into a light; an index outside the
+  // lights is ignored.
+  void AttachLensFlare(const char* fileName, int32_t lightIndex);
 
   // Starts or stops (each call toggles) the program "R3_DEFORM_PRG" (19
   // parameters) or "R3_HARM_PRG" (33 parameters, truncated to integers) on

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "fx2d/VKL_LensFlare.h"
 #include "scene3d/VKL_SceneRecords.h"
 
 // A scene light with the state of its two glow sprites.
@@ -15,6 +16,15 @@ class SceneLight {
   // the tracks, the glow spins and pulse, and the GL light re-enabled when
   // the light is on (needs a current GL context).
   void LightUpdate(int32_t frame);
+
+  // Lens flare: loads the flare pictures of a V2D file and switches the
+  // flare on; a missing file is reported and leaves the light without one.
+  void LoadFlare(const char* path);
+  // Inside the scene pass, with the camera's matrices current and the depth
+  // buffer filled: tests whether the light is covered, fades the flare and
+  // the glows accordingly and draws the flare for the camera at eye looking
+  // at cameraTarget.
+  void DrawFlare(const float eye[3], const float cameraTarget[3]);
 
   float specularBoost = 0.0f;
   uint32_t targetAnimated = 0;
@@ -31,6 +41,7 @@ class SceneLight {
   bool enabled = false;
   bool glowEnabled = true;
   bool flareVisible = false;
+  LensFlare flare;
   float ambient[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   float diffuse[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   float specular[4] = {0.0f, 0.0f, 0.0f, 1.0f};

@@ -126,6 +126,10 @@ TEST_F(Composition, EachSceneGetsItsLightingFogNearPlaneLightsAndCameras) {
   EXPECT_FLOAT_EQ(s[7].lights[7].spotExponent, 1.667f);
   EXPECT_FLOAT_EQ(s[0].lights[5].spotExponent, 5.070567f);
   EXPECT_FLOAT_EQ(s[0].lights[0].glowMinA, 232.0f - 20.0f);  // the title scene's second state reset
+  // Scene 1's light 2 carries the lens flare, switched on; no other light has one.
+  for (int slot : kLoadedSlots)
+    for (uint32_t i = 0; i < s[slot].lightCount; ++i)
+      EXPECT_EQ(s[slot].lights[i].flareVisible && s[slot].lights[i].hasFlare, slot == 1 && i == 2) << slot << "/" << i;
 
   // Cameras: the tuned fields of view; slot 7 keeps those of its file.
   EXPECT_FLOAT_EQ(s[2].cameras[5].fov, 30.0f);

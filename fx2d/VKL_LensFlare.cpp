@@ -1,0 +1,144 @@
+#include "fx2d/VKL_LensFlare.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "fx2d/VKL_V2DReader.h"
+#include "platform/VKL_Notify.h"
+#include "textures/VKL_TextureLoader.h"
+#include "textures/VKL_TextureUpload.h"
+
+namespace {
+const char kLoadCaption[] = "V2D Loading ERROR";
+
+// Slot, size, position and colour factors of the eight elements.
+const FlareElement kElementTable[LensFlare::kElementCount] = {
+    {2, 0.04f, 0.9f, {0.79f, 0.81f, 0.78f, 1.0f}},  {3, 0.1f, 0.8f, {0.85f, 0.84f, 0.89f, 1.0f}},
+    {1, 0.2f, 0.5f, {0.89f, 0.86f, 0.86f, 1.0f}},   {3, 0.05f, 0.2f, {0.95f, 0.93f, 0.93f, 1.0f}},
+    {0, 0.04f, -0.25f, {1.0f, 1.0f, 1.0f, 1.0f}},   {4, 0.07f, 0.0f, {1.0f, 1.0f, 1.0f, 1.0f}},
+    {4, 0.02f, -0.4f, {0.83f, 0.87f, 0.9f, 1.0f}},  {4, 0.03f, -1.0f, {0.76f, 0.98f, 0.78f, 1.0f}},
+};
+
+// a normalised; a zero vector stays zero.
+void Normalise(const float a[3], float out[3]) {
+  const float length = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
+  for (int i = 0; i < 3; ++i) out[i] = length > 0.0f ? a[i] / length : 0.0f;
+}
+
+void Notice(const char* path, const char* text) {
+  char message[512];
+  std::snprintf(message, sizeof message, "%s: %s", path, text);
+  Notify(kLoadCaption, message, NotifyKind::Information);
+}
+}  // namespace
+
+FlareLine ComputeFlareLine(const float eye[3], const float target[3], const float light[3], float distance) {
+  float toTarget[3], toLight[3], d[3], n[3];
+  for (int i = 0; i < 3; ++i) {
+    toTarget[i] = target[i] - eye[i];
+    toLight[i] = light[i] - eye[i];
+  }
+  Normalise(toTarget, d);
+  Normalise(toLight, n);
+  FlareLine line;
+  for (int i = 0; i < 3; ++i) {
+    line.p0[i] = eye[i] + distance * d[i];
+    line.v[i] = distance * (n[i] - d[i]);
+  }
+  line.distance = distance;
+  Normalise(line.v, line.u);
+  line.w[0] = line.u[1] * d[2] - line.u[2] * d[1];
+  line.w[1] = line.u[2] * d[0] - line.u[0] * d[2];
+  line.w[2] = line.u[0] * d[1] - line.u[1] * d[0];
+  return line;
+}
+
+LensFlare::LensFlare() = default;
+
+LensFlare::~LensFlare() { delete[] pictures; }
+
+bool LensFlare::Load(const char* path, const float diffuse[4]) {
+  V2DReader v2d(path);
+  if (!v2d.IsOpen()) {
+    Notify(kLoadCaption, "V2D LensFlare File Not Founde.", NotifyKind::Information);
+    return false;
+  }
+  if (textures[0] == 0) glGenTextures(kTextureCount, textures);
+  LoadPictures(&v2d, path);
+  SetElements(diffuse);
+  return true;
+}
+
+void LensFlare::LoadPictures(V2DReader* v2d, const char* path) {
+  if (!pictures) pictures = new (std::nothrow) unsigned char[kMaxPictures * kPictureBytes];
+  if (!pictures) return;
+  // Zeroed, so rows a short or damaged picture does not reach stay black.
+  std::memset(pictures, 0, kMaxPictures * kPictureBytes);
+  pictureCount = v2d->Count();
+  TextureLoader loader;
+  V2DRecord record;
+  for (int k = 0; k < kMaxPictures && v2d->NextRecord(&record, kTextureCount); ++k) {
+    unsigned char* picture = pictures + k * kPictureBytes;
+    loader.ProbeStream(v2d->PictureStream(record));
+    if (loader.Width() != kPictureSide || loader.Height() != kPictureSide) {
+      char text[128];
+      std::snprintf(text, sizeof text, "flare picture %d is %d x %d; flare pictures are 128 x 128.", k + 1,
+                    loader.Width(), loader.Height());
+      Notice(path, text);
+    }
+    loader.DecodeStream(v2d->PictureStream(record), picture, kPictureBytes);
+    UploadPicture(TextureUse::LensFlare, textures[record.slot], kPictureSide, kPictureSide, picture);
+  }
+  v2d->ReportProblem();
+  if (pictureCount > kMaxPictures) Notice(path, "a lens flare holds at most 5 pictures; the rest are skipped.");
+}
+
+void LensFlare::SetElements(const float diffuse[4]) {
+  for (int e = 0; e < kElementCount; ++e) {
+    elements[e] = kElementTable[e];
+    for (int c = 0; c < 3; ++c) elements[e].colour[c] = kElementTable[e].colour[c] * diffuse[c];
+  }
+}
+
+void LensFlare::Fade(bool lightVisible) {
+  for (FlareElement& e : elements) {
+    float& opacity = e.colour[3];
+    if (lightVisible) {
+      opacity += kFadeStep;
+      if (opacity > kMaxOpacity) opacity = kMaxOpacity;
+    } else {
+      opacity -= kFadeStep;
+      if (opacity < 0.0f) opacity = 0.0f;
+    }
+  }
+}
+
+void LensFlare::DrawElements(const FlareLine& line) const {
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  for (const FlareElement& e : elements) {
+    const float s = e.size * 1.3f * line.distance;
+    float a[3], b[3], c[3];
+    for (int i = 0; i < 3; ++i) {
+      a[i] = s * line.u[i];
+      b[i] = s * line.w[i];
+      c[i] = line.p0[i] + e.position * line.v[i];
+    }
+    glColor4fv(e.colour);
+    glBindTexture(GL_TEXTURE_2D, textures[e.slot]);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex3f(c[0] + a[0] + b[0], c[1] + a[1] + b[1], c[2] + a[2] + b[2]);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex3f(c[0] - a[0] + b[0], c[1] - a[1] + b[1], c[2] - a[2] + b[2]);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex3f(c[0] - a[0] - b[0], c[1] - a[1] - b[1], c[2] - a[2] - b[2]);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex3f(c[0] + a[0] - b[0], c[1] + a[1] - b[1], c[2] + a[2] - b[2]);
+    glEnd();
+  }
+}

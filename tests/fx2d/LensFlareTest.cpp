@@ -1,0 +1,402 @@
+#include "fx2d/VKL_LensFlare.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "scene3d/VKL_Scene3D.h"
+#include "support/HeadlessGL.h"
+#include "textures/PictureFixtures.h"
+#include "tools/authoring/V2DWriter.h"
+
+namespace {
+
+const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+
+float Dot(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// The five flare pictures of the fixture: slot k is solid grey 40 (k + 1),
+// except slot 4, the one element 5 shows, which is orange.
+std::vector<uint8_t> FlareFile(int pictures = 5) {
+  V2DWriter writer;
+  for (int k = 0; k < pictures; ++k) {
+    const uint8_t grey = static_cast<uint8_t>(40 * (k % 5 + 1));
+    writer.Add("flare" + std::to_string(k), static_cast<uint8_t>(k % 5),
+               k == 4 ? SolidJpeg(128, 128, 200, 100, 50) : SolidJpeg(128, 128, grey, grey, grey));
+  }
+  return writer.Bytes();
+}
+
+}  // namespace
+
+TEST(FlareLine, RunsFromTheViewCentreTowardsTheLight) {
+  const float eye[3] = {1, 2, 3}, target[3] = {1, 2, -7}, light[3] = {11, 2, -7};
+  const FlareLine line = ComputeFlareLine(eye, target, light, 1.0f);
+  const float h = std::sqrt(0.5f);
+  const float p0[3] = {1, 2, 2}, v[3] = {h, 0, 1 - h};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(line.p0[i], p0[i], 1e-6) << i;
+    EXPECT_NEAR(line.v[i], v[i], 1e-6) << i;
+  }
+  // U = V / |V|; W = U x D with D = (0, 0, -1): across the line, not a unit
+  // vector since the line leaves the view plane.
+  const float length = std::sqrt(v[0] * v[0] + v[2] * v[2]);
+  const float u[3] = {v[0] / length, 0, v[2] / length}, w[3] = {0, u[0], 0};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(line.u[i], u[i], 1e-6) << i;
+    EXPECT_NEAR(line.w[i], w[i], 1e-6) << i;
+  }
+
+  // Laid farther out, the whole line grows about the eye.
+  const FlareLine far = ComputeFlareLine(eye, target, light, 2.5f);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(far.p0[i] - eye[i], 2.5f * (line.p0[i] - eye[i]), 1e-5) << i;
+    EXPECT_NEAR(far.v[i], 2.5f * line.v[i], 1e-5) << i;
+    EXPECT_NEAR(far.u[i], line.u[i], 1e-6) << i;
+  }
+  EXPECT_EQ(far.distance, 2.5f);
+}
+
+TEST(FlareLine, DegenerateViewsGiveZeroVectorsNotNaN) {
+  const float eye[3] = {0, 0, 0};
+  const struct {
+    float target[3];
+    float light[3];
+  } cases[] = {
+      {{0, 0, -5}, {0, 0, -50}},  // light straight ahead: V = 0
+      {{0, 0, 0}, {0, 0, -50}},   // target on the eye
+      {{0, 0, -5}, {0, 0, 0}},    // light on the eye
+  };
+  for (const auto& c : cases) {
+    const FlareLine line = ComputeFlareLine(eye, c.target, c.light, 1.0f);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_TRUE(std::isfinite(line.p0[i]) && std::isfinite(line.v[i]));
+      EXPECT_TRUE(std::isfinite(line.u[i]) && std::isfinite(line.w[i]));
+    }
+  }
+  const FlareLine ahead = ComputeFlareLine(eye, cases[0].target, cases[0].light, 1.0f);
+  EXPECT_EQ(Dot(ahead.v, ahead.v), 0.0f);
+  EXPECT_EQ(Dot(ahead.u, ahead.u), 0.0f);
+}
+
+TEST(LensFlareElements, ColouredFromTheLightAtFullOpacity) {
+  LensFlare flare;
+  const float diffuse[4] = {0.5f, 1.0f, 0.2f, 1.0f};
+  flare.SetElements(diffuse);
+  const struct {
+    int element, slot;
+    float size, position, r, g, b;
+  } rows[] = {
+      {0, 2, 0.04f, 0.9f, 0.79f * 0.5f, 0.81f, 0.78f * 0.2f},
+      {2, 1, 0.2f, 0.5f, 0.89f * 0.5f, 0.86f, 0.86f * 0.2f},
+      {4, 0, 0.04f, -0.25f, 0.5f, 1.0f, 0.2f},
+      {5, 4, 0.07f, 0.0f, 0.5f, 1.0f, 0.2f},
+      {7, 4, 0.03f, -1.0f, 0.76f * 0.5f, 0.98f, 0.78f * 0.2f},
+  };
+  for (const auto& row : rows) {
+    const FlareElement& e = flare.elements[row.element];
+    EXPECT_EQ(e.slot, row.slot) << row.element;
+    EXPECT_FLOAT_EQ(e.size, row.size) << row.element;
+    EXPECT_FLOAT_EQ(e.position, row.position) << row.element;
+    EXPECT_FLOAT_EQ(e.colour[0], row.r) << row.element;
+    EXPECT_FLOAT_EQ(e.colour[1], row.g) << row.element;
+    EXPECT_FLOAT_EQ(e.colour[2], row.b) << row.element;
+  }
+  for (const FlareElement& e : flare.elements) {
+    EXPECT_EQ(e.colour[3], 1.0f);
+    EXPECT_GE(e.slot, 0);
+    EXPECT_LT(e.slot, LensFlare::kTextureCount);
+  }
+}
+
+TEST(LensFlareElements, FadeHoldsAtSevenTenthsAndFourteenHiddenFramesEmptyIt) {
+  LensFlare flare;
+  flare.SetElements(kWhite);
+  flare.Fade(true);  // 1.0 is above the limit: straight to 0.7
+  EXPECT_EQ(flare.elements[3].colour[3], 0.7f);
+  flare.Fade(true);
+  EXPECT_EQ(flare.elements[3].colour[3], 0.7f);
+  for (int frame = 1; frame <= 13; ++frame) {
+    flare.Fade(false);
+    EXPECT_NEAR(flare.elements[3].colour[3], 0.7f - 0.05f * frame, 1e-5) << frame;
+  }
+  EXPECT_GT(flare.elements[3].colour[3], 0.0f);
+  flare.Fade(false);
+  for (const FlareElement& e : flare.elements) EXPECT_EQ(e.colour[3], 0.0f);
+  flare.Fade(false);
+  EXPECT_EQ(flare.elements[0].colour[3], 0.0f);
+  flare.Fade(true);
+  EXPECT_NEAR(flare.elements[0].colour[3], 0.05f, 1e-6);
+}
+
+// Loading and drawing against a real context.
+class LensFlareGL : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(gl.ok());
+    glEnable(GL_TEXTURE_2D);  // as the scene state leaves it
+    light.diffuse[0] = light.diffuse[1] = light.diffuse[2] = 1.0f;
+  }
+  // Loads the bytes into the light; returns what went to stderr.
+  std::string Load(const std::vector<uint8_t>& bytes) {
+    TempFile file(bytes);
+    testing::internal::CaptureStderr();
+    light.LoadFlare(file.path());
+    return testing::internal::GetCapturedStderr();
+  }
+  // The centre texel of the flare texture of a slot.
+  std::vector<uint8_t> Texel(int slot) {
+    std::vector<uint8_t> pixels(128 * 128 * 3);
+    glBindTexture(GL_TEXTURE_2D, light.flare.textures[slot]);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    const size_t at = (64 * 128 + 64) * 3;
+    return {pixels[at], pixels[at + 1], pixels[at + 2]};
+  }
+  // Camera at the origin looking down -Z, with a perspective of the near plane given.
+  void Perspective(double nearPlane) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(60.0, 1.0, nearPlane, 100.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(0, 0, 0, 0, 0, -10, 0, 1, 0);
+  }
+  void Clear(double depth) {
+    glClearColor(0, 0, 0, 1);
+    glClearDepth(depth);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  // Leaves only element 5 (at the view centre, slot 4) giving colour.
+  void OnlyElementFive() {
+    for (int e = 0; e < LensFlare::kElementCount; ++e)
+      if (e != 5) light.flare.elements[e].colour[0] = light.flare.elements[e].colour[1] =
+                      light.flare.elements[e].colour[2] = 0.0f;
+  }
+  void Draw() { light.DrawFlare(kEye, kTarget); }
+
+  static constexpr float kEye[3] = {0, 0, 0};
+  static constexpr float kTarget[3] = {0, 0, -10};
+  HeadlessGL gl{64, 64};
+  SceneLight light;
+};
+
+TEST_F(LensFlareGL, LoadPutsEachPictureUnderItsSlotWithClampAndLinear) {
+  ASSERT_EQ(Load(FlareFile()), "");
+  EXPECT_TRUE(light.hasFlare);
+  EXPECT_TRUE(light.flareVisible);
+  EXPECT_EQ(light.flare.pictureCount, 5);
+  for (int slot = 0; slot < 4; ++slot) {
+    const int grey = 40 * (slot + 1);
+    for (uint8_t c : Texel(slot)) EXPECT_NEAR(c, grey, 3) << slot;
+  }
+  const std::vector<uint8_t> orange = Texel(4);
+  EXPECT_NEAR(orange[0], 200, 3);
+  EXPECT_NEAR(orange[1], 100, 3);
+  EXPECT_NEAR(orange[2], 50, 3);
+  GLint wrapS = 0, wrapT = 0, minFilter = 0, magFilter = 0, width = 0;
+  glBindTexture(GL_TEXTURE_2D, light.flare.textures[2]);
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrapS);
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &wrapT);
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magFilter);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+  EXPECT_EQ(wrapS, GL_CLAMP);
+  EXPECT_EQ(wrapT, GL_CLAMP);
+  EXPECT_EQ(minFilter, GL_LINEAR);
+  EXPECT_EQ(magFilter, GL_LINEAR);
+  EXPECT_EQ(width, 128);
+  for (const FlareElement& e : light.flare.elements) EXPECT_EQ(e.colour[3], 1.0f);
+}
+
+TEST_F(LensFlareGL, MissingFileIsReportedAndLeavesTheLightWithoutAFlare) {
+  testing::internal::CaptureStderr();
+  light.LoadFlare("/nonexistent/Lens.v2d");
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("V2D LensFlare File Not Founde."), std::string::npos) << err;
+  EXPECT_NE(err.find("V2D Loading ERROR"), std::string::npos) << err;
+  EXPECT_FALSE(light.hasFlare);
+  EXPECT_FALSE(light.flareVisible);
+}
+
+TEST_F(LensFlareGL, BadFilesAreReportedAndReadOnlyWithinBounds) {
+  V2DWriter badSlot;
+  badSlot.Add("ok", 0, SolidJpeg(128, 128, 80, 80, 80));
+  badSlot.Add("far", 12, SolidJpeg(128, 128, 9, 9, 9));
+  V2DWriter wrongSize;
+  wrongSize.Add("big", 1, SolidJpeg(200, 150, 90, 90, 90));
+  wrongSize.Add("small", 2, SolidJpeg(16, 16, 90, 90, 90));
+  std::vector<uint8_t> truncated = FlareFile();
+  truncated.resize(truncated.size() / 2);
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    const char* notice;
+  } cases[] = {
+      {"slot past the twelve textures", badSlot.Bytes(), "slot 12 is outside 0 to 11"},
+      {"seven pictures", FlareFile(7), "at most 5 pictures"},
+      {"pictures not 128 x 128", wrongSize.Bytes(), "128 x 128"},
+      {"truncated file", truncated, "refused"},
+      {"header only", std::vector<uint8_t>(10, 0), "shorter than its 30-byte header"},
+  };
+  for (const auto& c : cases) {
+    const std::string err = Load(c.bytes);
+    EXPECT_NE(err.find(c.notice), std::string::npos) << c.what << ": " << err;
+    EXPECT_TRUE(light.hasFlare) << c.what;  // the file was there: the flare draws what was read
+  }
+  // The picture before the refused slot was still uploaded.
+  Load(badSlot.Bytes());
+  EXPECT_NEAR(Texel(0)[0], 80, 3);
+}
+
+TEST_F(LensFlareGL, VisibleLightFadesInFreezesTheGlowsAndDrawsElementFiveAtTheCentre) {
+  ASSERT_EQ(Load(FlareFile()), "");
+  OnlyElementFive();
+  // Element 5 stays at the view centre wherever the light is; the flare
+  // looks the same whether laid at one unit or, past a farther near plane,
+  // beyond it.
+  const struct {
+    double nearPlane;
+    float light[3];
+  } cases[] = {{0.1, {3, 1, -10}}, {0.1, {-4, -2, -10}}, {4.5, {3, 1, -10}}};
+  for (const auto& c : cases) {
+    for (int i = 0; i < 3; ++i) light.position[i] = c.light[i];
+    Perspective(c.nearPlane);
+    Clear(1.0);
+    light.glowFrozen = false;
+    Draw();
+    EXPECT_TRUE(light.glowFrozen);
+    EXPECT_EQ(light.flare.elements[5].colour[3], 0.7f);
+    // Additive by alpha over black: 0.7 x the orange texel.
+    const std::vector<uint8_t> centre = gl.ReadPixel(32, 32);
+    EXPECT_NEAR(centre[0], 140, 3) << c.nearPlane << " " << c.light[0];
+    EXPECT_NEAR(centre[1], 70, 3) << c.nearPlane << " " << c.light[0];
+    EXPECT_NEAR(centre[2], 35, 3) << c.nearPlane << " " << c.light[0];
+    EXPECT_EQ(gl.ReadPixel(2, 60)[0], 0);  // far from every element
+  }
+  EXPECT_TRUE(glIsEnabled(GL_BLEND));
+  GLint src = 0, dst = 0;
+  glGetIntegerv(GL_BLEND_SRC, &src);
+  glGetIntegerv(GL_BLEND_DST, &dst);
+  EXPECT_EQ(src, GL_SRC_ALPHA);
+  EXPECT_EQ(dst, GL_ONE);
+}
+
+TEST_F(LensFlareGL, MirrorElementLiesOppositeTheLightAcrossTheCentre) {
+  ASSERT_EQ(Load(FlareFile()), "");
+  for (int e = 0; e < 7; ++e) light.flare.elements[e].colour[0] = 0.0f;  // only element 7 (slot 4) in red
+  light.position[0] = 3;
+  light.position[1] = 1;
+  light.position[2] = -10;
+  Perspective(0.1);
+  Clear(1.0);
+  Draw();
+  // Element 7 sits at P0 - V = 2D - N from the eye at the origin.
+  const double n = std::sqrt(3.0 * 3.0 + 1.0 + 100.0);
+  double modelView[16], projection[16], x = 0, y = 0, z = 0;
+  GLint view[4];
+  glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+  glGetDoublev(GL_PROJECTION_MATRIX, projection);
+  glGetIntegerv(GL_VIEWPORT, view);
+  ASSERT_TRUE(gluProject(-3.0 / n, -1.0 / n, -2.0 + 10.0 / n, modelView, projection, view, &x, &y, &z));
+  EXPECT_LT(x, 32);  // left of and below the centre, as the light is right and above
+  EXPECT_LT(y, 32);
+  EXPECT_NEAR(gl.ReadPixel(static_cast<int>(x), static_cast<int>(y))[0], 0.76 * 0.7 * 200, 3);
+  // The light's own side shows no red: element 7 is the only one left in red.
+  ASSERT_TRUE(gluProject(3, 1, -10, modelView, projection, view, &x, &y, &z));
+  EXPECT_EQ(gl.ReadPixel(static_cast<int>(x), static_cast<int>(y))[0], 0);
+}
+
+TEST_F(LensFlareGL, CoveredLightFadesOutAndShrinksItsGlows) {
+  ASSERT_EQ(Load(FlareFile()), "");
+  OnlyElementFive();
+  light.position[0] = 3;
+  light.position[1] = 1;
+  light.position[2] = -10;
+  light.glowSizeA = 30.0f;
+  light.glowSizeB = 12.0f;
+  light.occlusionShrink = 5.0f;
+  light.occludedMinA = 22.0f;
+  light.occludedMinB = 10.0f;
+  light.glowGrowingA = light.glowGrowingB = light.glowFrozen = true;
+  Perspective(0.1);
+  Clear(0.5);  // something nearer than the light covers it
+  Draw();
+  EXPECT_FALSE(light.glowGrowingA || light.glowGrowingB || light.glowFrozen);
+  EXPECT_EQ(light.glowSizeA, 25.0f);
+  EXPECT_EQ(light.glowSizeB, 10.0f);  // held at its hidden minimum
+  EXPECT_NEAR(light.flare.elements[5].colour[3], 0.95f, 1e-6);
+  EXPECT_NEAR(gl.ReadPixel(32, 32)[0], 0.95 * 200, 3);  // still drawn while it fades
+  Draw();
+  EXPECT_EQ(light.glowSizeA, 22.0f);
+  EXPECT_NEAR(light.flare.elements[0].colour[3], 0.9f, 1e-6);
+}
+
+TEST_F(LensFlareGL, LightOutsideTheViewportChangesAndDrawsNothing) {
+  ASSERT_EQ(Load(FlareFile()), "");
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, 64, 0, 64, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  const struct {
+    float x, y;
+    bool inside;
+  } cases[] = {{64, 10, false}, {10, 64, false}, {-0.5f, 10, false}, {10, -0.5f, false}, {63.5f, 63.5f, true},
+               {0, 0, true}};
+  for (const auto& c : cases) {
+    light.flare.SetElements(kWhite);
+    light.glowFrozen = false;
+    light.position[0] = c.x;
+    light.position[1] = c.y;
+    light.position[2] = 0;
+    Clear(1.0);
+    Draw();
+    EXPECT_EQ(light.flare.elements[0].colour[3], c.inside ? 0.7f : 1.0f) << c.x << "," << c.y;
+    EXPECT_EQ(light.glowFrozen, c.inside) << c.x << "," << c.y;
+  }
+}
+
+TEST_F(LensFlareGL, SceneAttachesFlaresByLightAndItsPassDrawsTheSwitchedOnOnes) {
+  Scene3D scene;
+  scene.lightCount = 2;
+  scene.lights = new SceneLight[2];  // the scene frees its arrays
+  scene.cameraCount = 1;
+  scene.cameras = new SceneCamera[1];
+  scene.cameras[0].fov = 60.0f;
+  scene.cameras[0].target[2] = -10.0f;
+  scene.aspectRatio = 1.0f;
+  scene.nearPlane = 1.5f;
+  scene.upVector[1] = 1.0f;
+  scene.upVector[2] = 0.0f;
+  for (SceneLight* l : {&scene.lights[0], &scene.lights[1]}) {
+    l->diffuse[0] = l->diffuse[1] = l->diffuse[2] = 1.0f;
+    l->position[0] = 3;
+    l->position[2] = -10;
+  }
+  TempFile file(FlareFile());
+  testing::internal::CaptureStderr();
+  scene.AttachLensFlare(file.path(), -1);
+  scene.AttachLensFlare(file.path(), 2);
+  scene.AttachLensFlare(file.path(), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_FALSE(scene.lights[0].hasFlare);
+  ASSERT_TRUE(scene.lights[1].hasFlare);
+  for (int e = 0; e < LensFlare::kElementCount; ++e)
+    if (e != 5) scene.lights[1].flare.elements[e].colour[0] = 0.0f;
+
+  Clear(1.0);
+  scene.DrawScene();
+  EXPECT_EQ(scene.lights[1].flare.elements[5].colour[3], 0.7f);
+  EXPECT_NEAR(gl.ReadPixel(32, 32)[0], 140, 3);
+
+  scene.SetLightFlareVisible(1, 0);
+  Clear(1.0);
+  scene.DrawScene();
+  EXPECT_EQ(gl.ReadPixel(32, 32)[0], 0);
+  EXPECT_FALSE(glIsEnabled(GL_BLEND));  // the pass restores its own state
+}
