@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "fx2d/VKL_GlowSprites.h"
+#include "fx2d/VKL_Particle_EmitSlots.h"
 #include "render/VKL_DrawObject.h"
 #include "render/VKL_Lights.h"
 #include "render/VKL_TextureSlots.h"
@@ -72,8 +74,7 @@ static void DrawObjects(Scene3D& scene) {
   }
 }
 
-// Glow sprites and lens flares are drawn additively over every object once
-// those effects exist; until then this step only sets up and restores state.
+// Glow sprites and lens flares are drawn additively over every object.
 static void BeginLightEffects() {
   glDisable(GL_CULL_FACE);
   glPushAttrib(GL_LIGHTING_BIT);
@@ -111,7 +112,17 @@ int Scene3D::DrawScene() {
     glDisable(GL_FOG);
   DrawObjects(*this);
   BeginLightEffects();
-  // Particles and strands join here, after every object, once they exist.
+  for (uint32_t i = 0; i < lightCount; ++i) {
+    SceneLight& light = lights[i];
+    if (light.glowEnabled && light.glowVisible) {
+      glBindTexture(GL_TEXTURE_2D, textureNames[kGlowTextureA]);
+      DrawGlowA(light);
+      glBindTexture(GL_TEXTURE_2D, textureNames[kGlowTextureB]);
+      DrawGlowB(light);
+    }
+  }
+  DrawParticleSystems(*this);
+  // Strands join here, after the particles, once they exist.
 
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);

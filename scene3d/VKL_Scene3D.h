@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "fx2d/VKL_Particle_Emit.h"
 #include "render/VKL_SceneFog.h"
 #include "scene3d/VKL_BezierPath.h"
 #include "scene3d/VKL_SceneCamera.h"
@@ -61,6 +62,10 @@ class Scene3D {
   void SetFogEnabled(uint8_t flag);
   void SetNoDepthTest(uint8_t flag);
   void SetLightFlareVisible(int32_t lightIndex, uint8_t flag);
+  // Loads particle-system slot `slot` (0-15) from a V2D file with `count`
+  // particles emitted from light `lightIndex`; a slot or light outside the
+  // scene is reported and nothing is loaded. Needs a current GL context.
+  void SetParticleSystem(const char* fileName, int32_t slot, int32_t count, int32_t lightIndex, int32_t mode);
 
   bool detailMaps = false;
   float farFactor = 8.0f;
@@ -91,6 +96,7 @@ class Scene3D {
   SceneLight* lights = nullptr;
   BezierPath* paths = nullptr;
   bool particlesActive = false;
+  ParticleSystem particleSystems[kParticleSlots];
   SceneObject* objects = nullptr;
   SceneMaterial* materials = nullptr;
   int32_t loopStartFrame = 0;

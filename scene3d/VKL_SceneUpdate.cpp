@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "fx2d/VKL_Particle_EmitSlots.h"
 #include "render/VKL_Lights.h"
 #include "scene3d/VKL_Scene3D.h"
 
@@ -53,7 +54,8 @@ void Scene3D::SceneUpdate() {
   for (uint32_t i = 0; i < lightCount; ++i)
     if (lights[i].posAnimated) lights[i].LightUpdate(frame);
   for (uint32_t i = 0; i < objectCount; ++i) objects[i].ObjectUpdate(frame, frameCount);
-  // Particle systems and strands step here once the scene holds them.
+  UpdateParticleSystems(*this);
+  // Strands step here once the scene holds them.
 }
 
 void SceneCamera::CameraUpdate(int32_t frame) {
