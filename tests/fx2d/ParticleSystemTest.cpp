@@ -226,6 +226,12 @@ TEST_F(ParticleSystemTest, ParticlesMoveThenFadeInThenLoseTheirDecay) {
   q.fadingIn = true;
   burst->Update();  // - decay + 0.01
   EXPECT_FLOAT_EQ(q.life, 0.45f);
+  // Its re-emission restarts life at 0.7 but leaves fadingIn as it was.
+  q.life = 0.01f;
+  q.fadingIn = false;
+  burst->Update();
+  EXPECT_FLOAT_EQ(q.life, 0.7f);
+  EXPECT_FALSE(q.fadingIn);
   // Mode 2 moves depth at the full rate.
   auto cloud = Loaded(1, 2);
   Particle& c = cloud->particles[0];
