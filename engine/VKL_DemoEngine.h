@@ -9,6 +9,8 @@
 #include "render/VKL_RenderTarget.h"
 #include "scene3d/VKL_Scene3D.h"
 
+struct ActionKey;
+
 // Slot counts of the show; hard limits.
 constexpr int kSceneSlots = 16;
 constexpr int kFlashSlots = 33;
@@ -52,6 +54,12 @@ class DemoEngine {
 
   // Returns the show to its opening state when a looping show restarts.
   void ResetShowState();
+
+  // Performs one action of the action table: as a replayed mark, or as the
+  // variant the authoring keyboard performs right after recording it.
+  // Numbers outside the table do nothing.
+  enum class ActionVariant { Playback, Recording };
+  void PerformAction(int action, ActionVariant variant);
 
   // Configuration switches.
   bool useMusic = false;
@@ -98,10 +106,38 @@ class DemoEngine {
   int32_t currentCamera = 0;
   int32_t secondCamera = 0;
 
+  // Composite alphas as the actions step them.
+  float overlayAlphaSetting = 0.0f;
+  float imageAlphaSetting = 0.0f;
+
  private:
   void UpdateScenes();
   void StepPulse();
   void StepShake();
   void DrawScenes();
   void DistortFrame();
+
+  // Show composition (VKL_DemoEngineBuild.cpp).
+  void SetUpFrameEffects(int width, int height);
+  void LoadShowScenes(int width, int height);
+
+  // Action table (VKL_DemoEngineActions.cpp).
+  bool PerformSceneAction(int action, bool recording);
+  bool PerformOverlayAction(int action, bool recording);
+  bool PerformEffectAction(int action, bool recording);
+  bool PerformCompositeAction(int action);
+  bool PerformCameraAction(int action);
+  bool PerformFixedSceneAction(int action, bool recording);
+  void CutToScene(int slot);
+  void SetBlend(int src1, int dst1, int src2, int dst2);
+  void ApplyBlendSettings();
+  void ApplyAlphaSettings();
+  void ShowOverlay(int overlaySwitch);
+  void ToggleOverlay(int overlaySwitch);
+
+  // Authoring keyboard (VKL_DemoEngineKeys.cpp).
+  void RunKeyCommand(const ActionKey& key);
+  void RecordAction(int action);
+  void SeekMusic(float seconds);
+  void RestartTimeline();
 };
