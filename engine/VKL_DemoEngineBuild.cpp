@@ -136,7 +136,8 @@ void DemoEngine::LoadShowScenes(int width, int height) {
     scene.ActivateSceneState();
     SetUpShowLights(scene, s.slot);
     if (s.smoothAfterLights) scene.SetSmoothShading(true);
-    // Scene 5's particle systems and scene 1's lens flare (on light 2) are attached here.
+    SetUpShowParticles(scene, s.slot);
+    // Scene 1's lens flare (on light 2) is attached here.
     if (s.slot == 1) scene.SetLightFlareVisible(2, true);
     if (s.slot != 0) SetShowCameraFovs(scene, s.slot);
     SetShowObjectProperties(scene, s.slot);
