@@ -131,6 +131,7 @@ class DemoEngine {
   bool PerformCompositeAction(int action);
   bool PerformCameraAction(int action);
   bool PerformFixedSceneAction(int action, bool recording);
+  void ShowParticleSystems(int action);
   void CutToScene(int slot);
   void SetBlend(int src1, int dst1, int src2, int dst2);
   void ApplyBlendSettings();

@@ -312,12 +312,12 @@ bool DemoEngine::PerformCameraAction(int action) {
 // systems of scene 5 (both only while that scene is current) and the morphs
 // of scene 4.
 bool DemoEngine::PerformFixedSceneAction(int action, bool recording) {
-  if (action >= 60 && action <= 62) {
-    if (currentScene == kGamutScene) {
+  if (action >= 60 && action <= 63) {
+    if (action <= 62 && currentScene == kGamutScene) {
       const float* range = kGamutClock[action - 60];
       scenes[kGamutScene].SetObjectClock("GAMUT", range[0], range[1], 0);
     }
-    // While scene kParticleScene is current, its particle systems are shown here.
+    if (currentScene == kParticleScene) ShowParticleSystems(action);
     return true;
   }
   if (action >= kFirstMorphAction && action < kFirstMorphAction + 8) {
@@ -334,8 +334,16 @@ bool DemoEngine::PerformFixedSceneAction(int action, bool recording) {
     case 85: scenes[kParticleScene].AttachStrands("CENTRE", 18, 0, false); return true;
     case 86: scenes[kParticleScene].AttachStrands("CENTRE", 31, 1, false); return true;
   }
-  // 63 shows the last particle system of scene 5.
   return false;
+}
+
+// Actions 60-63 show scene 5's particle systems: 0, then 1 and 2, then 3
+// and 4, then 5.
+void DemoEngine::ShowParticleSystems(int action) {
+  constexpr int kFirst[4] = {0, 1, 3, 5};
+  constexpr int kCount[4] = {1, 2, 2, 1};
+  const int k = action - 60;
+  for (int i = 0; i < kCount[k]; ++i) scenes[kParticleScene].particleSystems[kFirst[k] + i].visible = true;
 }
 
 void DemoEngine::CutToScene(int slot) {

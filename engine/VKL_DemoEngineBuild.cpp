@@ -136,7 +136,7 @@ void DemoEngine::LoadShowScenes(int width, int height) {
     scene.ActivateSceneState();
     SetUpShowLights(scene, s.slot);
     if (s.smoothAfterLights) scene.SetSmoothShading(true);
-    // Scene 5's particle systems are attached here.
+    SetUpShowParticles(scene, s.slot);
     if (s.slot == 1) {
       scene.AttachLensFlare("escena/Lens.v2d", 2);
       scene.SetLightFlareVisible(2, true);

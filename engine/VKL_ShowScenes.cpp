@@ -197,3 +197,34 @@ void SetShowObjectProperties(Scene3D& scene, int slot) {
     }
   }
 }
+
+namespace {
+struct ShowParticles {
+  int32_t count, light, mode;
+  float waveA, waveB;
+  uint8_t waveKind;
+  float size;
+  bool strip;
+};
+constexpr int kParticleSceneSlot = 5;
+constexpr ShowParticles kShowParticles[] = {
+    {100, 0, 1, 3450.0f, 5810.0f, 0, 100.0f, false},  {100, 1, 2, -2450.0f, 2810.0f, 0, 40.0f, true},
+    {100, 2, 1, -1450.0f, 2810.0f, 0, 50.0f, true},   {100, 3, 0, 2450.0f, -2810.0f, 2, 50.0f, true},
+    {100, 4, 0, -3450.0f, 2810.0f, 2, 60.0f, true},   {100, 5, 0, -3450.0f, -2810.0f, 2, 50.0f, true},
+};
+}  // namespace
+
+void SetUpShowParticles(Scene3D& scene, int slot) {
+  if (slot != kParticleSceneSlot) return;
+  int32_t system = 0;
+  for (const ShowParticles& p : kShowParticles) {
+    scene.SetParticleSystem("escena/part2.v2d", system, p.count, p.light, p.mode);
+    ParticleSystem& s = scene.particleSystems[system++];
+    s.SetWave(p.waveA, p.waveB, p.waveKind);
+    s.SetSpread(32, -32, -32);
+    s.SetAcceleration(6.0f, 2.0f, 13.0f);
+    s.SetSize(p.size);
+    s.stripMode = p.strip;
+    s.visible = false;
+  }
+}

@@ -22,6 +22,9 @@ extern const ShowScene kShowScenes[kShowSceneCount];
 // Glow ranges, switches and spots of the scene's lights; lights the scene
 // file lacks are passed over.
 void SetUpShowLights(Scene3D& scene, int slot);
+// The particle systems of the scene (slot 5 only), from "escena/part2.v2d",
+// tuned and hidden until the actions show them. Needs a current GL context.
+void SetUpShowParticles(Scene3D& scene, int slot);
 // The field of view of each camera the show sets; cameras the scene file
 // lacks are passed over.
 void SetShowCameraFovs(Scene3D& scene, int slot);

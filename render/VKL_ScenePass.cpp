@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "fx2d/VKL_GlowSprites.h"
+#include "fx2d/VKL_Particle_EmitSlots.h"
 #include "render/VKL_DrawObject.h"
 #include "render/VKL_Lights.h"
 #include "render/VKL_TextureSlots.h"
@@ -112,9 +114,16 @@ int Scene3D::DrawScene() {
   BeginLightEffects();
   const SceneCamera& camera = ActiveCamera(*this);
   for (uint32_t i = 0; i < lightCount; ++i) {
-    if (lights[i].flareVisible) lights[i].DrawFlare(camera.position, camera.target);
+    SceneLight& light = lights[i];
+    if (light.glowEnabled && light.glowVisible) {
+      glBindTexture(GL_TEXTURE_2D, textureNames[kGlowTextureA]);
+      DrawGlowA(light);
+      glBindTexture(GL_TEXTURE_2D, textureNames[kGlowTextureB]);
+      DrawGlowB(light);
+    }
+    if (light.flareVisible) light.DrawFlare(camera.position, camera.target);
   }
-  // Particles join here, after the light effects, once they exist.
+  DrawParticleSystems(*this);
   for (const StrandSystem& strand : strands) strand.DrawStrands();
 
   glDisable(GL_BLEND);

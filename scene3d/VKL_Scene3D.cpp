@@ -9,6 +9,9 @@ Scene3D::~Scene3D() {
 }
 
 void Scene3D::Clear() {
+  // Particle systems emit from the lights: they go with them.
+  for (ParticleSystem& system : particleSystems) system.Unload();
+  particlesActive = false;
   // Objects point at materials; both go together.
   delete[] objects;
   delete[] materials;

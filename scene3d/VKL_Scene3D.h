@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "fx2d/VKL_Particle_Emit.h"
 #include "render/VKL_SceneFog.h"
 #include "render/VKL_StrandSystem.h"
 #include "scene3d/VKL_BezierPath.h"
@@ -76,6 +77,10 @@ class Scene3D {
   // vertexIndex of every object named exactly objectName (the last one
   // wins). Returns how many objects started the slot.
   int AttachStrands(const char* objectName, int32_t vertexIndex, int32_t slot, bool anchored);
+  // Loads particle-system slot `slot` (0-15) from a V2D file with `count`
+  // particles emitted from light `lightIndex`; a slot or light outside the
+  // scene is reported and nothing is loaded. Needs a current GL context.
+  void SetParticleSystem(const char* fileName, int32_t slot, int32_t count, int32_t lightIndex, int32_t mode);
 
   bool detailMaps = false;
   float farFactor = 8.0f;
@@ -107,6 +112,7 @@ class Scene3D {
   BezierPath* paths = nullptr;
   bool particlesActive = false;
   StrandSystem strands[kStrandSlots];
+  ParticleSystem particleSystems[kParticleSlots];
   SceneObject* objects = nullptr;
   SceneMaterial* materials = nullptr;
   int32_t loopStartFrame = 0;

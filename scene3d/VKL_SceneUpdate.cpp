@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "fx2d/VKL_Particle_EmitSlots.h"
 #include "render/VKL_Lights.h"
 #include "scene3d/VKL_Scene3D.h"
 
@@ -53,7 +54,7 @@ void Scene3D::SceneUpdate() {
   for (uint32_t i = 0; i < lightCount; ++i)
     if (lights[i].posAnimated) lights[i].LightUpdate(frame);
   for (uint32_t i = 0; i < objectCount; ++i) objects[i].ObjectUpdate(frame, frameCount);
-  // Particle systems step here once the scene holds them.
+  UpdateParticleSystems(*this);
   for (StrandSystem& strand : strands)
     if (strand.active) strand.StrandUpdate();
 }

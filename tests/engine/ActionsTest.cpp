@@ -416,6 +416,21 @@ TEST_F(Actions, ProgramAndStrandActionsStartOnTheDroolerAndTheCentre) {
   EXPECT_TRUE(engine->scenes[5].strands[1].active);
 }
 
+TEST_F(FixedSceneActions, ParticleActionsShowSceneFivesSystemsOnlyWhileItIsCurrent) {
+  ParticleSystem* systems = engine->scenes[5].particleSystems;
+  for (int i = 0; i < kParticleSlots; ++i) systems[i].visible = false;
+  engine->currentScene = 3;
+  for (int action = 60; action <= 63; ++action) engine->PerformAction(action, P);
+  for (int i = 0; i < kParticleSlots; ++i) EXPECT_FALSE(systems[i].visible) << i;
+
+  engine->currentScene = 5;
+  const int shownUpTo[4] = {1, 3, 5, 6};  // 0; 1 and 2; 3 and 4; 5
+  for (int k = 0; k < 4; ++k) {
+    engine->PerformAction(60 + k, k % 2 ? R : P);
+    for (int i = 0; i < kParticleSlots; ++i) EXPECT_EQ(systems[i].visible, i < shownUpTo[k]) << 60 + k << " " << i;
+  }
+}
+
 TEST_F(Actions, PlaybackPerformsEveryPendingActionInNumberOrderOnceAMarkFires) {
   ScratchDir dir;
   std::string error;

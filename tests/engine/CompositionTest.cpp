@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/VKL_DemoEngine.h"
 #include "platform/VKL_Display.h"
@@ -177,6 +178,38 @@ TEST_F(Composition, EachSceneGetsItsLightingFogNearPlaneLightsAndCameras) {
   EXPECT_TRUE(gamut->ownClockEnabled);
   EXPECT_EQ(gamut->ownClockStart, 0);
   EXPECT_EQ(gamut->ownClockEnd, 1);
+}
+
+TEST_F(Composition, SceneFiveGetsSixHiddenParticleSystemsOnItsLights) {
+  ASSERT_TRUE(made_);
+  Build(show_->Path());
+  const Scene3D& cave = engine->scenes[5];
+  EXPECT_TRUE(cave.particlesActive);
+  struct Expected {
+    int32_t mode;
+    float size;
+    bool strip;
+  };
+  const Expected expected[6] = {{1, 100, false}, {2, 40, true}, {1, 50, true},
+                                {0, 50, true},   {0, 60, true}, {0, 50, true}};
+  for (int k = 0; k < 6; ++k) {
+    SCOPED_TRACE(k);
+    const ParticleSystem& system = cave.particleSystems[k];
+    EXPECT_TRUE(system.loaded);
+    EXPECT_FALSE(system.visible);
+    EXPECT_EQ(system.particleCount, 100);
+    EXPECT_EQ(system.light, &cave.lights[k]);
+    EXPECT_EQ(system.mode, expected[k].mode);
+    EXPECT_FLOAT_EQ(system.size, expected[k].size);
+    EXPECT_EQ(system.stripMode, expected[k].strip);
+    EXPECT_TRUE(system.useWave);
+    EXPECT_EQ(std::vector<int32_t>(system.spread, system.spread + 3), std::vector<int32_t>({32, -32, -32}));
+    EXPECT_FLOAT_EQ(system.baseAcceleration[2], 13.0f);
+  }
+  // Kind 2 of (2450, -2810): X = 2450 sin t, Y = -2810 cos t, so the first Y is -2810.
+  EXPECT_FLOAT_EQ(cave.particleSystems[3].wave.y[0][0], -2810.0f);
+  for (int k = 6; k < kParticleSlots; ++k) EXPECT_FALSE(cave.particleSystems[k].loaded) << k;
+  for (int slot : kLoadedSlots) EXPECT_EQ(engine->scenes[slot].particlesActive, slot == 5) << slot;
 }
 
 TEST_F(Composition, FrameDistortionsShakeAndFlashesAreSetUpOverTheScreen) {
