@@ -103,14 +103,16 @@ std::vector<ShowCue> Cues() {
   at(220, {2, 26});
   at(224, {79});
   at(228, {81});
+  // Each blend step is undone half a beat later: a short flash on the beat
+  // rather than seconds of a washed-out picture.
   at(230, {27});
-  at(232, {28});
+  at(230.5, {28});
   at(234, {29});
-  at(236, {30});
+  at(234.5, {30});
   at(238, {31});
-  at(240, {32});
+  at(238.5, {32});
   at(242, {33});
-  at(244, {34});
+  at(242.5, {34});
   at(246, {35, 3});
   at(248, {61});
   at(252, {5, 57});
