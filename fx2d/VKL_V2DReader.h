@@ -38,6 +38,7 @@ class V2DReader {
   // The notice of a file that could not be opened: the box shows `text`,
   // the stderr line names the file and why.
   void ReportNotOpened(const char* caption, const char* text) const;
+  const char* OpenFailure() const { return refusal.text; }
   int Count() const { return count; }
 
   // Reads the next record's fields. slotCount limits the slot to

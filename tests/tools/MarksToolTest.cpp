@@ -95,7 +95,8 @@ TEST(MarksTool, ToolsRefuseWhatIsNotAFile) {
   } inputs[] = {{dir / "folder", "is a folder, not a file"},
                 {dir / "pipe", "is not a regular file"},
                 {"/dev/zero", "is not a regular file"}};
-  for (const char* command : {"marks-dump '%s'", "marks-build '%s' -o out.bin", "config-info '%s'"}) {
+  for (const char* command : {"marks-dump '%s'", "marks-build '%s' -o out.bin", "config-info '%s'",
+                              "v2d-info '%s'", "scene-info '%s'"}) {
     for (const auto& in : inputs) {
       char arguments[1024];
       std::snprintf(arguments, sizeof arguments, command, in.input.c_str());
