@@ -90,10 +90,14 @@ int RunShell(DemoEngine& engine, const CommandLine& line) {
   SetupOptions options;
   int width = 0;
   int height = 0;
-  if (!ChooseOptions(line, options, width, height) ||
-      !OpenDisplayWindow(kShowTitle, width, height, options.colorBits, options.fullScreen)) {
+  if (!ChooseOptions(line, options, width, height)) {
     DisplayVideoQuit();
     return 0;
+  }
+  // No window (refused full screen answered No, or no GL): the show never ran.
+  if (!OpenDisplayWindow(kShowTitle, width, height, options.colorBits, options.fullScreen)) {
+    DisplayVideoQuit();
+    return 1;
   }
   StartShow(engine, options, width, height);
   if (headless) std::fprintf(stderr, "vesk: playing headless, nothing is shown; Ctrl+C ends the show\n");

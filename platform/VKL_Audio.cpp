@@ -1,5 +1,7 @@
 #include "platform/VKL_Audio.h"
 
+#include "platform/VKL_RegularFile.h"
+
 #include <SDL2/SDL.h>
 #include <mpg123.h>
 
@@ -59,9 +61,10 @@ MusicStream::~MusicStream() { Close(); }
 
 bool MusicStream::Open(const char* path, uint32_t offset, const char** why) {
   Close();
-  FILE* file = std::fopen(path, "rb");
+  // The music is the tail of the main scene file: the same limit as its reader.
+  FILE* file = OpenRegularFile(path, 1ll << 30, nullptr);
   if (!file) {
-    *why = "the file cannot be opened";
+    *why = "the file cannot be opened (missing, or not a regular file)";
     return false;
   }
   std::fseek(file, 0, SEEK_END);

@@ -225,3 +225,50 @@ TEST_F(EngineTimeline, EndOfMusicQuitsOrRestartsTheShow) {
   engine->StopMusic();
   EXPECT_FALSE(engine->soundSys.IsOpen());
 }
+
+// "MP3STARTOFFSET: -1" once read as 4294967295 and ended the show after 3
+// frames; an offset past the music did the same. Both are named, and the
+// show starts at the default offset 0.
+TEST_F(EngineTimeline, AStartOffsetThatIsNoMusicPositionIsNamedAndTheShowStartsAtZero) {
+  const struct {
+    const char* value;
+    const char* notice;
+  } cases[] = {{"-1", "MP3STARTOFFSET: -1 is not a music position"},
+               {"99999999", "MP3STARTOFFSET: 99999999 lies outside the music"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    engine = std::make_unique<DemoEngine>();
+    std::ofstream("escena/Config.ini") << "LOADACTIONS: 1\nUSEMP3: 1\nMP3STARTOFFSET: " << c.value << "\nMP3: x\n";
+    testing::internal::CaptureStderr();
+    engine->ReadConfig(kConfigFile);
+    engine->StartMusic(kMusicDataOffset);
+    engine->PrepareTimeline(kMarksFile);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(c.notice), std::string::npos) << said;
+    EXPECT_NE(said.find("the show starts at the default offset 0"), std::string::npos) << said;
+    EXPECT_EQ(engine->soundSys.GetPosition(), 0u);
+    EXPECT_EQ(engine->marks.Cursor(), 0);
+    EXPECT_FALSE(engine->CheckMusicEnd());
+    engine->StopMusic();
+  }
+}
+
+// A configuration that cannot be read is said like any other missing file;
+// the show runs with its defaults.
+TEST_F(EngineTimeline, AConfigurationThatCannotBeReadIsReported) {
+  std::filesystem::create_directory("escena/folder.ini");
+  const struct {
+    const char* path;
+    const char* reason;
+  } cases[] = {{"escena/none.ini", "(escena/none.ini: No such file or directory)"},
+               {"escena/folder.ini", "(escena/folder.ini: is a folder, not a file)"}};
+  for (const auto& c : cases) {
+    engine = std::make_unique<DemoEngine>();
+    testing::internal::CaptureStderr();
+    engine->ReadConfig(c.path);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("Config Loading ERROR: Config.ini can't be read"), std::string::npos) << said;
+    EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+    EXPECT_FALSE(engine->useMusic || engine->loadMarks);
+  }
+}
