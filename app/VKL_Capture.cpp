@@ -2,13 +2,13 @@
 
 #include <GL/gl.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
 
 #include "app/VKL_CaptureProgress.h"
+#include "app/VKL_CaptureSteps.h"
 #include "app/VKL_CaptureVideo.h"
 #include "app/VKL_CaptureWav.h"
 #include "app/VKL_DisplayWindow.h"
@@ -116,24 +116,6 @@ bool CountFrames(const SoundSys& sound, const CaptureSettings& s, uint64_t first
   return true;
 }
 
-// The capture's music, pulled from the show as its clock moves: written to
-// the WAV for the frames that are written, dropped while replaying.
-struct MusicFeed {
-  SoundSys* sound;
-  WavFile* wav;
-  int channels;
-  uint64_t samples = 0;  // pulled since the capture's first turn
-  std::vector<uint8_t> pcm;
-
-  void PullTo(uint64_t target, bool write) {
-    if (target <= samples) return;
-    pcm.resize((target - samples) * channels * 2);
-    sound->PullVirtual(pcm.data(), pcm.size());
-    if (write) wav->Write(pcm.data(), pcm.size());
-    samples = target;
-  }
-};
-
 // Marks frames drawn while replaying (they are not read back).
 struct ReplayedFrame {
   bool drawn = false;
@@ -166,15 +148,6 @@ int MakeVideo(const std::string& folder, const CaptureSettings& s) {
   return 0;
 }
 }  // namespace
-
-uint64_t CaptureFrameTicks(uint64_t frame, int fpsNumerator, int fpsDenominator) {
-  return frame * 1000u * static_cast<uint64_t>(fpsDenominator) / static_cast<uint64_t>(fpsNumerator);
-}
-
-uint64_t CaptureFrameSamples(uint64_t frame, int sampleRate, int fpsNumerator, int fpsDenominator) {
-  return frame * static_cast<uint64_t>(sampleRate) * static_cast<uint64_t>(fpsDenominator) /
-         static_cast<uint64_t>(fpsNumerator);
-}
 
 int CaptureShow(DemoEngine& engine, const CaptureSettings& settings, int& framesWritten) {
   framesWritten = 0;
@@ -213,14 +186,7 @@ int CaptureShow(DemoEngine& engine, const CaptureSettings& settings, int& frames
     SetReplaying(loop, true);
   }
 
-  // Frame k is shown at startTicks + k frame spans (ms, exact), with the
-  // music of the samples before it played.
-  const uint32_t startTicks = ClockTicks();
-  const double frameMs = 1000.0 * settings.fpsDenominator / settings.fpsNumerator;
-  const auto samplesAt = [&](uint64_t frame) {
-    return CaptureFrameSamples(frame, rate, settings.fpsNumerator, settings.fpsDenominator);
-  };
-  MusicFeed music{&sound, &wav, channels, 0, {}};
+  CaptureSteps steps(loop, settings.fpsNumerator, settings.fpsDenominator, rate, channels);
   CaptureProgress progress;
   bool writing = false;
   bool interrupted = false;  // asked to quit (Ctrl+C, SIGTERM) before the span was done
@@ -233,23 +199,8 @@ int CaptureShow(DemoEngine& engine, const CaptureSettings& settings, int& frames
       progress.Begin(static_cast<int>(frames));
       writing = true;
     }
-    const bool pastWritten = frame > firstFrame;  // the music before this frame belongs to written frames
-    const double frameTime = startTicks + frame * frameMs;
-    // Every update pass due before this frame's moment runs first, each with
-    // the music at its own moment and the marks up to it fired, as a viewer
-    // on a fast machine sees the show.
-    while (!loop.quitRequested && loop.updatesStarted && NextUpdateDue(loop) < frameTime) {
-      const double due = NextUpdateDue(loop);
-      ClockSetVirtual(static_cast<uint32_t>(due));
-      const uint64_t dueSamples = static_cast<uint64_t>((due - startTicks) * rate / 1000.0);
-      music.PullTo(std::min(dueSamples, samplesAt(frame)), pastWritten);
-      engine.PlayActions();
-      RunUpdateTurn(loop, due);
-    }
-    if (loop.quitRequested) break;  // the music ended the show
-    music.PullTo(samplesAt(frame), pastWritten);
-    ClockSetVirtual(startTicks +
-                    static_cast<uint32_t>(CaptureFrameTicks(frame, settings.fpsNumerator, settings.fpsDenominator)));
+    // The music before this frame belongs to the written frames after the first.
+    if (!steps.Reach(frame, frame > firstFrame ? &wav : nullptr)) break;  // the music ended the show
     bool& presented = frame >= firstFrame ? grabber.presented : replayed.drawn;
     presented = false;
     bool running = true;
@@ -266,7 +217,7 @@ int CaptureShow(DemoEngine& engine, const CaptureSettings& settings, int& frames
     if (!running) break;
   }
   if (writing) {
-    music.PullTo(samplesAt(drawn), true);
+    steps.PullMusicTo(drawn, &wav);
     progress.End(framesWritten);
   }
   if (grabber.failed) return Fail("a frame could not be written into " + settings.folder);
