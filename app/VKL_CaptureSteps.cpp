@@ -30,7 +30,7 @@ bool CaptureSteps::Reach(uint64_t frame, WavFile* wav) {
   while (!loop.quitRequested && loop.updatesStarted && NextUpdateDue(loop) < frameTime) {
     const double due = NextUpdateDue(loop);
     ClockSetVirtual(static_cast<uint32_t>(due));
-    const uint64_t dueSamples = static_cast<uint64_t>((due - startTicks) * sampleRate / 1000.0);
+    const uint64_t dueSamples = static_cast<uint64_t>(std::max(0.0, due - startTicks) * sampleRate / 1000.0);
     PullSamplesTo(std::min(dueSamples, frameSamples), wav);
     engine.PlayActions();
     RunUpdateTurn(loop, due);

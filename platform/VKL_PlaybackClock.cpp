@@ -9,6 +9,9 @@ void PlaybackClock::Reset(uint64_t position, uint64_t newBytesPerSecond, uint64_
 }
 
 void PlaybackClock::OnCallback(uint64_t newHanded, uint64_t queued, uint64_t micros) {
+  // Past the end the device is fed silence: the last report of music still
+  // tells when it was heard, also for a query about an earlier moment.
+  if (running && newHanded == handed && queued == 0) return;
   handed = newHanded;
   heardAtCallback = queued < newHanded ? newHanded - queued : 0;
   callbackMicros = micros;

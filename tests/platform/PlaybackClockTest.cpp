@@ -95,4 +95,15 @@ TEST(PlaybackClock, HoldsASeekUntilTheDeviceReportsAndNeverPassesTheBytesHandedO
   clock.Reset(100, kBytesPerSecond, kBytesPerFrame);
   EXPECT_EQ(clock.Position(7000000), 100u);
 }
+// With an audio offset the show asks where the sound was some time ago. At
+// the end the device is fed silence; the last music still ends when it did.
+TEST(PlaybackClock, SilenceAfterTheEndKeepsTheMomentTheMusicEnded) {
+  PlaybackClock clock;
+  clock.Reset(0, kBytesPerSecond, kBytesPerFrame);
+  clock.OnCallback(kChunk, kChunk, 1000000);  // the last chunk of music, heard out at 1.04644 s
+  for (uint64_t us = 1046440; us < 2000000; us += 46440) clock.OnCallback(kChunk, 0, us);
+  // Asked 400 ms later about those moments:
+  EXPECT_EQ(clock.Position(1023220), kChunk / 2);
+  EXPECT_EQ(clock.Position(1046440), kChunk);
+}
 }  // namespace
