@@ -33,6 +33,7 @@ bool CaptureSteps::Reach(uint64_t frame, WavFile* wav) {
     const uint64_t dueSamples = static_cast<uint64_t>(std::max(0.0, due - startTicks) * sampleRate / 1000.0);
     PullSamplesTo(std::min(dueSamples, frameSamples), wav);
     engine.PlayActions();
+    if (NextUpdateDue(loop) > due) continue;  // an action slowed the rate: the pass is due later
     RunUpdateTurn(loop, due);
   }
   if (loop.quitRequested) return false;
