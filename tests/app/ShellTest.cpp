@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/VKL_DisplayWindow.h"
 #include "platform/VKL_Clock.h"
 #include "platform/VKL_Display.h"
 #include "support/ScratchDir.h"
@@ -68,10 +69,10 @@ class ShellRun : public testing::Test {
   }
   void TearDown() override { ClockUseReal(); }
 
-  int Run(const std::vector<SDL_Event>& events) {
+  int Run(const std::vector<SDL_Event>& events, const CommandLine& line = WindowedLine()) {
     for (SDL_Event event : events) SDL_PushEvent(&event);
     testing::internal::CaptureStderr();
-    const int code = RunShell(*engine, WindowedLine());
+    const int code = RunShell(*engine, line);
     err = testing::internal::GetCapturedStderr();
     return code;
   }
@@ -108,6 +109,24 @@ TEST_F(ShellRun, StartsTheShowAndEndsCleanlyOnEscape) {
 TEST_F(ShellRun, EndsCleanlyWhenTheWindowIsClosed) {
   EXPECT_EQ(Run({WindowClose()}), 0);
   EXPECT_FALSE(DisplayHasWindow());
+}
+
+TEST_F(ShellRun, DesktopFillsTheScreenAndPutsTheFrameBetweenBars) {
+  SDL_DisplayMode desktop;
+  ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+  CommandLine line;
+  line.skipDialog = true;
+  line.desktop = true;
+  line.width = desktop.w;  // a frame of another shape than the screen's
+  line.height = desktop.w * 9 / 16;
+  EXPECT_EQ(Run({KeyDown(SDLK_ESCAPE)}, line), 0);
+  EXPECT_EQ(err.find("Not Supported"), std::string::npos) << err;  // no mode change to refuse
+  const FramePlacement place = FitFrame(line.width, line.height, desktop.w, desktop.h);
+  ASSERT_GT(place.y, 0);
+  EXPECT_EQ(engine->renderTarget.placeX, place.x);
+  EXPECT_EQ(engine->renderTarget.placeY, place.y);
+  EXPECT_EQ(engine->renderTarget.viewWidth, place.width);
+  EXPECT_EQ(engine->renderTarget.viewHeight, place.height);
 }
 
 // The real program, run headless as a user would.

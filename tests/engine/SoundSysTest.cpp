@@ -163,6 +163,31 @@ TEST(SoundSys, PlaysToTheEndOnTheOutputDevice) {
   sound->Free();
 }
 
+// --audio-offset: the picture follows the sound, so the show sees the end of
+// the music no sooner than the offset after the device has played it.
+TEST(SoundSys, TheAudioOffsetDelaysThePositionTheShowSees) {
+  ScratchDir dir;
+  WriteMusicFile(dir / "vesk.v3d", 44100, 2, 0.2);
+  AudioSetOffset(400);
+  auto sound = std::make_unique<SoundSys>();
+  const uint32_t start = SDL_GetTicks();
+  sound->OpenAndPlay((dir / "vesk.v3d").c_str(), kOffset);
+  ASSERT_TRUE(sound->IsOpen());
+  uint32_t last = 0;
+  bool ended = false;
+  for (int waited = 0; waited < 5000 && !ended; waited += 10) {
+    SDL_Delay(10);
+    EXPECT_GE(sound->GetPosition(), last);
+    last = sound->GetPosition();
+    ended = sound->PollEnd();
+  }
+  const uint32_t elapsed = SDL_GetTicks() - start;
+  AudioSetOffset(0);
+  EXPECT_TRUE(ended);
+  EXPECT_GE(elapsed, 400u);
+  sound->Free();
+}
+
 namespace {
 // A show folder with the music in escena/vesk.v3d and marks at 1000 (action 1) and
 // 3 s (action 2); the engine runs inside it.
