@@ -139,7 +139,7 @@ int RunMusic(const Args& args) {
   double seconds = 0.0;
   if (placed.Open(file.c_str(), kMusicOffset, &why) && placed.Rate() > 0)
     seconds = static_cast<double>(placed.LengthBytes()) / placed.BytesPerFrame() / placed.Rate();
-  std::printf("%s: scene %zu bytes, music from byte %u: %.1f seconds (%s); the show ends with it\n", file.c_str(),
+  std::printf("%s: scene part %zu bytes, music from byte %u: %.1f seconds (%s); the show ends with it\n", file.c_str(),
               sceneBytes, kMusicOffset, seconds, what.c_str());
   return 0;
 }

@@ -62,8 +62,10 @@ const aiScene* ReadModel(Assimp::Importer& importer, const std::string& path, st
     if (error.empty()) error = "not a model this importer reads";
     return nullptr;
   }
+  // The importer marks scenes without meshes incomplete (and makes stand-in
+  // meshes for their bones).
   if ((scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) || !scene->mRootNode) {
-    error = "the model is incomplete";
+    error = "the model holds no triangle mesh";
     return nullptr;
   }
   return scene;
@@ -413,20 +415,38 @@ class ObjectBuilder {
   std::set<const aiMesh*> warnedSkins_, warnedColours_;
 };
 
-// Bounds of every mesh at pose 0 in held axes before the scale.
-void MeasureBounds(Context& c, const aiNode* node, aiVector3D& low, aiVector3D& high, bool& any) {
+// Bounds of every mesh at pose 0 in held axes before the scale, and the
+// side its surfaces face.
+struct Extent {
+  aiVector3D low, high;
+  bool any = false;
+  aiVector3D facing;  // sum of face normals weighted by area
+  float area = 0.0f;
+};
+
+void Measure(const Context& c, const aiNode* node, Extent& e) {
   for (unsigned i = 0; i < node->mNumMeshes; ++i) {
     const aiMesh* m = c.scene->mMeshes[node->mMeshes[i]];
     if (!(m->mPrimitiveTypes & aiPrimitiveType_TRIANGLE)) continue;
+    std::vector<aiVector3D> held(m->mNumVertices);
     for (unsigned v = 0; v < m->mNumVertices; ++v) {
-      const aiVector3D p = c.Global(node, 0) * m->mVertices[v];
+      const aiVector3D p = held[v] = c.Global(node, 0) * m->mVertices[v];
       if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) continue;
-      if (!any) low = high = p, any = true;
-      low = aiVector3D(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
-      high = aiVector3D(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+      if (!e.any) e.low = e.high = p, e.any = true;
+      e.low = aiVector3D(std::min(e.low.x, p.x), std::min(e.low.y, p.y), std::min(e.low.z, p.z));
+      e.high = aiVector3D(std::max(e.high.x, p.x), std::max(e.high.y, p.y), std::max(e.high.z, p.z));
+    }
+    for (unsigned f = 0; f < m->mNumFaces; ++f) {
+      const aiFace& face = m->mFaces[f];
+      if (face.mNumIndices != 3) continue;
+      const aiVector3D n =
+          (held[face.mIndices[1]] - held[face.mIndices[0]]) ^ (held[face.mIndices[2]] - held[face.mIndices[0]]);
+      if (!std::isfinite(n.x) || !std::isfinite(n.y) || !std::isfinite(n.z)) continue;
+      e.facing += n;
+      e.area += n.Length();
     }
   }
-  for (unsigned i = 0; i < node->mNumChildren; ++i) MeasureBounds(c, node->mChildren[i], low, high, any);
+  for (unsigned i = 0; i < node->mNumChildren; ++i) Measure(c, node->mChildren[i], e);
 }
 
 // Sets the frame count from the first animation; warns about the others.
@@ -476,10 +496,10 @@ bool ImportModel(const std::string& path, const ImportOptions& options, ImportRe
   c.toHeld = axes;
   c.lastPose = 0;
   SamplePoses(c, nullptr);
-  aiVector3D low, high;
-  bool any = false;
-  MeasureBounds(c, c.scene->mRootNode, low, high, any);
-  if (!any) {
+  Extent extent;
+  Measure(c, c.scene->mRootNode, extent);
+  const aiVector3D low = extent.low, high = extent.high;
+  if (!extent.any) {
     error = "the model holds no triangle mesh";
     return false;
   }
@@ -490,6 +510,7 @@ bool ImportModel(const std::string& path, const ImportOptions& options, ImportRe
   c.toHeld = scaling * axes;
   c.centre = (low + high) * 0.5f * static_cast<float>(result.scale);
   c.radius = std::max(radius * static_cast<float>(result.scale), 1e-3f);
+  if (extent.area > 0 && extent.facing.Length() > 0.25f * extent.area) c.facing = extent.facing.Normalize();
   c.poses.clear();
   c.lastPose = lastPose;
   SamplePoses(c, animation);

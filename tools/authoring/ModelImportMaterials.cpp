@@ -185,6 +185,10 @@ uint16_t MaterialTable::Multi(const std::vector<unsigned int>& list) {
     } else {
       picture = Plain();
       name = "plain";
+      const Colours& k = colours.back();
+      if (std::max({k.diffuse[0], k.diffuse[1], k.diffuse[2], k.ambient[0], k.ambient[1], k.ambient[2]}) < 0.02f)
+        context_.Warn((m ? MaterialName(m, index) : what) +
+                      ": no diffuse or ambient colour and no texture; it is drawn black");
     }
     pictures.push_back(std::move(picture));
     names.push_back(textureNames_.Fit(name, "texture"));

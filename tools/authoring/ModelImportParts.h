@@ -27,6 +27,7 @@ struct Context {
   double ticksPerFrame = 0;  // animation ticks per sample
   aiVector3D centre;         // bounds of the meshes at pose 0, held axes
   float radius = 1.0f;
+  aiVector3D facing;         // the side an open surface (a sheet, a wall) faces; zero for closed models
   std::vector<std::string>* warnings = nullptr;
   // Global transform (to held axes) of every node at every pose.
   std::map<const aiNode*, std::vector<aiMatrix4x4>> poses;

@@ -90,13 +90,30 @@ V3DCamera Camera(const Context& c, const ViewAt& viewAt, float fovRadians, const
   return v;
 }
 
-// A camera in front of the model, a little right and above, framing it.
-V3DCamera FramingCamera(const Context& c) {
+// A camera in front of the model, a little right and above, framing it;
+// an open surface is seen from the side it faces.
+V3DCamera FramingCamera(const Context& c, const std::string& name) {
   const float fov = Radians(kDefaultFovDegrees);
   const float distance = c.radius / std::sin(fov / 2) * 1.1f;
-  const aiVector3D direction = aiVector3D(0.5f, 0.45f, 1.0f).Normalize();
+  aiVector3D direction = aiVector3D(0.5f, 0.45f, 1.0f).Normalize();
+  if (c.facing.SquareLength() > 0) {
+    const aiVector3D towards = c.facing * 2.0f + direction;
+    direction = towards.SquareLength() > 1e-6f ? aiVector3D(towards).Normalize() : c.facing;
+  }
   const View view{c.centre + direction * distance, c.centre, 0.0f};
-  return Camera(c, [&](int) { return view; }, fov, "Camera01");
+  return Camera(c, [&](int) { return view; }, fov, name);
+}
+
+// Whether the node's orientation changes over the animation.
+bool Turns(const Context& c, const aiNode* node) {
+  const aiMatrix3x3 first(c.Global(node, 0));
+  for (int f = 1; f <= c.lastPose; ++f) {
+    const aiMatrix3x3 m(c.Global(node, f));
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j)
+        if (std::fabs(m[i][j] - first[i][j]) > 1e-4f * (1 + std::fabs(first[i][j]))) return true;
+  }
+  return false;
 }
 
 // 3DS cameras: the importer gives the node's translation and the camera's
@@ -118,6 +135,21 @@ float Fov3ds(const Camera3ds& camera) {
   return VerticalFov(halfHorizontal, 4.0f / 3.0f);
 }
 
+// Whether the model's bounding sphere lies in the camera's view at frame 0
+// with the camera outside it.
+bool SeesModel(const Context& c, const V3DCamera& camera) {
+  const aiVector3D eye(camera.position[0], camera.position[2], -camera.position[1]);
+  const aiVector3D target(camera.target[0], camera.target[2], -camera.target[1]);
+  const aiVector3D toCentre = c.centre - eye;
+  const float distance = toCentre.Length();
+  if (distance <= c.radius) return false;
+  aiVector3D look = target - eye;
+  if (look.SquareLength() < 1e-12f) return false;
+  const float angle = std::acos(std::clamp((look.Normalize() * toCentre) / distance, -1.0f, 1.0f));
+  const float halfFov = camera.fovTrack ? (*camera.fovTrack)[0] / 2 : Radians(kDefaultFovDegrees) / 2;
+  return angle < halfFov * 4.0f / 3.0f + std::asin(c.radius / distance);
+}
+
 }  // namespace
 
 void AddCameras(const Context& c, V3DScene& scene) {
@@ -132,13 +164,20 @@ void AddCameras(const Context& c, V3DScene& scene) {
     const auto found = cameras3ds.find(wanted);
     if (found != cameras3ds.end()) {
       scene.cameras.push_back(Camera(c, View3ds(c, node, found->second), Fov3ds(found->second), name));
+      if (node && Turns(c, node)) c.Warn("camera " + name + ": a changing roll is not carried over; it keeps its first roll");
       continue;
     }
     const ViewAt view = [&](int frame) { return NodeView(c, camera, node ? c.Global(node, frame) : c.toHeld); };
     // The importers hand on the whole horizontal angle, not half of it.
     scene.cameras.push_back(Camera(c, view, VerticalFov(camera->mHorizontalFOV / 2, camera->mAspect), name));
   }
-  if (scene.cameras.empty()) scene.cameras.push_back(FramingCamera(c));
+  if (scene.cameras.empty()) {
+    scene.cameras.push_back(FramingCamera(c, "Camera01"));
+  } else if (!SeesModel(c, scene.cameras[0])) {
+    c.Warn("camera " + scene.cameras[0].name +
+           " does not show the model at the first frame (it is inside it or looks away); a camera framing it comes first");
+    scene.cameras.insert(scene.cameras.begin(), FramingCamera(c, names.Fit("CameraFraming", "CameraFraming")));
+  }
 }
 
 namespace {
