@@ -332,12 +332,12 @@ class ObjectBuilder {
       aiQuaternion q(r);
       q.Normalize();
       const float half = std::acos(std::clamp(q.w, -1.0f, 1.0f));
-      if (std::fabs(std::sin(half)) < 1e-5f) continue;
+      if (std::fabs(std::sin(half)) < 5e-4f) continue;  // no turn: its axis is noise
       aiVector3D a = aiVector3D(q.x, q.y, q.z) / std::sin(half);
       float angle = 2 * half;
       if (!turns) axis = a, turns = true;
       if ((a * axis) < 0) a = -a, angle = -angle;
-      if ((a * axis) < 0.9999f) return false;
+      if ((a * axis) < 0.999f) return false;
       angles[f] = angle;
     }
     if (turns && nonUniform) return false;
