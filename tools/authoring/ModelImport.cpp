@@ -1,6 +1,8 @@
 #include "tools/authoring/ModelImport.h"
 
+#include <assimp/DefaultLogger.hpp>
 #include <assimp/Importer.hpp>
+#include <assimp/LogStream.hpp>
 #include <assimp/postprocess.h>
 
 #include <algorithm>
@@ -49,14 +51,63 @@ constexpr unsigned kVertexLimit = 65535;
 
 // --- reading ---------------------------------------------------------------
 
-const aiScene* ReadModel(Assimp::Importer& importer, const std::string& path, std::string& error) {
+// Collects what the importer logs while it reads a file.
+class ImporterLog {
+ public:
+  ImporterLog() {
+    Assimp::DefaultLogger::create("", Assimp::Logger::NORMAL, 0);
+    Assimp::DefaultLogger::get()->attachStream(new Stream(lines_), Assimp::Logger::Warn | Assimp::Logger::Err);
+  }
+  ~ImporterLog() { Assimp::DefaultLogger::kill(); }
+  std::vector<std::string> Take() { return std::move(lines_); }
+
+ private:
+  struct Stream : Assimp::LogStream {
+    explicit Stream(std::vector<std::string>& lines) : lines(lines) {}
+    void write(const char* message) override { lines.emplace_back(message); }
+    std::vector<std::string>& lines;
+  };
+  std::vector<std::string> lines_;
+};
+
+// "Warn,  T0: text\n" as "text".
+std::string MessageText(const std::string& line) {
+  const size_t colon = line.find(": ");
+  std::string text = colon == std::string::npos ? line : line.substr(colon + 2);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
+// Whether the reader's message says it threw away part of the file's
+// geometry (indices out of range, vertex counts that do not fit the
+// primitive, empty faces): the file is damaged, and a scene made of the
+// rest would not be the author's. The reader's other complaints (a missing
+// material, an unsupported track) are reported as warnings.
+bool DropsGeometry(const std::string& text) {
+  return text.find("dropped") != std::string::npos || text.find("empty face") != std::string::npos;
+}
+
+// Reads the file, then runs the post-processing; refuses damaged files.
+const aiScene* ReadModel(Assimp::Importer& importer, const std::string& path, std::vector<std::string>& warnings,
+                         std::string& error) {
   importer.SetPropertyInteger(AI_CONFIG_PP_SLM_VERTEX_LIMIT, kVertexLimit);
   importer.SetPropertyInteger(AI_CONFIG_PP_SLM_TRIANGLE_LIMIT, kVertexLimit);
   const unsigned flags = aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_GenSmoothNormals |
                          aiProcess_SortByPType | aiProcess_SplitLargeMeshes | aiProcess_ValidateDataStructure |
                          aiProcess_FlipUVs | aiProcess_GenUVCoords | aiProcess_TransformUVCoords |
                          aiProcess_FindDegenerates | aiProcess_FindInvalidData;
-  const aiScene* scene = importer.ReadFile(path, flags);
+  ImporterLog log;
+  const aiScene* scene = importer.ReadFile(path, 0);
+  for (const std::string& line : log.Take()) {
+    const std::string text = MessageText(line);
+    if (scene && DropsGeometry(text)) {
+      error = text;
+      return nullptr;
+    }
+    if (std::find(warnings.begin(), warnings.end(), "reader: " + text) == warnings.end())
+      warnings.push_back("reader: " + text);
+  }
+  if (scene) scene = importer.ApplyPostProcessing(flags);
   if (!scene) {
     error = importer.GetErrorString();
     if (error.empty()) error = "not a model this importer reads";
@@ -478,7 +529,7 @@ bool ImportModel(const std::string& path, const ImportOptions& options, ImportRe
   result = ImportResult();
   Assimp::Importer importer;
   Context c;
-  c.scene = ReadModel(importer, path, error);
+  c.scene = ReadModel(importer, path, result.warnings, error);
   if (!c.scene) return false;
   c.path = path;
   c.folder = std::filesystem::path(path).parent_path().string();

@@ -3,6 +3,7 @@
 // node transforms and the name fitting.
 #include <assimp/scene.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -36,7 +37,9 @@ struct Context {
   int PoseOf(int frame) const { return frame <= lastPose ? frame : 0; }
   const aiMatrix4x4& Global(const aiNode* node, int frame) const { return poses.at(node)[PoseOf(frame)]; }
   bool Moves(const aiNode* node) const;
-  void Warn(const std::string& line) const { warnings->push_back(line); }
+  void Warn(const std::string& line) const {
+    if (std::find(warnings->begin(), warnings->end(), line) == warnings->end()) warnings->push_back(line);
+  }
 };
 
 // Names fitted to a capacity, printable, unique within one kind, and free
