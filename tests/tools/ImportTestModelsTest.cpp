@@ -94,6 +94,7 @@ TEST(ImportTestModels, EachModelImportsLoadsAndShowsSomethingOrIsRefusedClearly)
     const ProgramRun run = VeskTool("import '" + path + "' -o " + out);
     ASSERT_TRUE(run.status == 0 || run.status == 1) << "crashed or aborted: " << run.output;
     EXPECT_EQ(run.output.find("runtime error"), std::string::npos) << run.output;  // UBSan
+    EXPECT_EQ(run.output.find("Sanitizer"), std::string::npos) << run.output;
     const bool mustRefuse = kBroken.count(name) || name.rfind("invalid/", 0) == 0;
     if (run.status == 1) {
       ++refused;
