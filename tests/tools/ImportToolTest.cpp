@@ -85,6 +85,17 @@ const char kAnimatedGltf[] = R"({
                                {"sampler": 1, "target": {"node": 2, "path": "rotation"}}]}]
 })";
 
+// The same triangle (facing +Z) seen in a mirror: a node scaled by -1 in X.
+const char kMirroredGltf[] = R"({
+  "asset": {"version": "2.0"},
+  "scene": 0, "scenes": [{"nodes": [0]}],
+  "nodes": [{"name": "Mirrored", "mesh": 0, "scale": [-1, 1, 1]}],
+  "meshes": [{"primitives": [{"attributes": {"POSITION": 0}}]}],
+  "buffers": [{"byteLength": 36, "uri": "data:application/octet-stream;base64,AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAA"}],
+  "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 36}],
+  "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3", "min": [0, 0, 0], "max": [1, 1, 0]}]
+})";
+
 void ExpectPoint(const float* p, float x, float y, float z) {
   EXPECT_NEAR(p[0], x, 1e-3f);
   EXPECT_NEAR(p[1], y, 1e-3f);
@@ -195,6 +206,25 @@ TEST(ImportModel, BakesStillNodesAndGivesMovingOnesAPivotAndTracks) {
   // Played forward, the increments add up to the sampled turn.
   for (int f = 0; f < 5; ++f) scene.SceneUpdate();
   EXPECT_NEAR(scene.objects[2].rotation.angle, 45.0f, 0.1f);
+}
+
+TEST(ImportModel, MirroredNodesKeepTheirFacesTurnedOutward) {
+  ScratchDir dir;
+  WriteTextFile(dir / "mirror.gltf", kMirroredGltf);
+  ImportOptions options;
+  options.scale = 1.0;
+  Scene3D scene;
+  LoadImport(scene, Import(dir / "mirror.gltf", options));
+  ASSERT_EQ(scene.objectCount, 1u);
+  const SceneObject& o = scene.objects[0];
+  ExpectPoint(o.vertices[1].position, -1, 0, 0);
+  // The corners' order, which decides the side drawn, still faces +Z.
+  const float* a = o.vertices[o.faces[0].vertex[0]].position;
+  const float* b = o.vertices[o.faces[0].vertex[1]].position;
+  const float* c = o.vertices[o.faces[0].vertex[2]].position;
+  const float z = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+  EXPECT_GT(z, 0.0f);
+  EXPECT_NEAR(o.faces[0].normal[2], 1.0f, 1e-4f);
 }
 
 TEST(ImportModel, FitsNamesToTheLimitsKeepsThemUniqueAndLeavesCameraTextToCameras) {

@@ -247,11 +247,10 @@ class ObjectBuilder {
       c_.Warn("mesh " + name + ": points or lines, not carried over");
       return false;
     }
-    if (mesh->HasBones() && warnedSkins_.insert(mesh).second)
+    if (mesh->HasBones())
       c_.Warn("mesh " + name + ": skinning (" + std::to_string(mesh->mNumBones) +
               " bones) not carried over; it stays in its rest pose");
-    if (mesh->HasVertexColors(0) && warnedColours_.insert(mesh).second)
-      c_.Warn("mesh " + name + ": vertex colours not carried over");
+    if (mesh->HasVertexColors(0)) c_.Warn("mesh " + name + ": vertex colours not carried over");
     return true;
   }
 
@@ -307,13 +306,16 @@ class ObjectBuilder {
       const aiVector3D uv = m->HasTextureCoords(0) ? m->mTextureCoords[0][i] : aiVector3D();
       o.texVertices.push_back({uv.x, uv.y, 0.0f});
     }
+    // A mirroring transform turns the faces inside out: keep them facing out.
+    const bool mirrored = global.Determinant() < 0;
     for (unsigned i = 0; i < m->mNumFaces; ++i) {
       const aiFace& f = m->mFaces[i];
       if (f.mNumIndices != 3) continue;
-      const uint16_t a = base + f.mIndices[0], b = base + f.mIndices[1], d = base + f.mIndices[2];
+      const unsigned first = f.mIndices[0], second = f.mIndices[mirrored ? 2 : 1], third = f.mIndices[mirrored ? 1 : 2];
+      const uint16_t a = base + first, b = base + second, d = base + third;
       o.faces.push_back({a, b, d, p.subMaterial});
       o.faceTexIndices.push_back({a, b, d});
-      aiVector3D n = (held[f.mIndices[1]] - held[f.mIndices[0]]) ^ (held[f.mIndices[2]] - held[f.mIndices[0]]);
+      aiVector3D n = (held[second] - held[first]) ^ (held[third] - held[first]);
       o.faceNormals.push_back(FilePoint(n.SquareLength() > 0 ? n.Normalize() : aiVector3D(0, 1, 0)));
     }
   }
@@ -463,7 +465,6 @@ class ObjectBuilder {
   MaterialTable& materials_;
   const aiAnimation* animation_;
   NameFitter names_{11, false};
-  std::set<const aiMesh*> warnedSkins_, warnedColours_;
 };
 
 // Bounds of every mesh at pose 0 in held axes before the scale, and the
