@@ -1,18 +1,16 @@
 #include "app/VKL_Capture.h"
 
-#include <GL/gl.h>
-
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
 
+#include "app/VKL_CaptureFrames.h"
 #include "app/VKL_CaptureProgress.h"
 #include "app/VKL_CaptureVideo.h"
 #include "app/VKL_CaptureWav.h"
 #include "app/VKL_DisplayWindow.h"
 #include "app/VKL_MainLoop.h"
-#include "app/VKL_PngWriter.h"
 #include "app/VKL_Shell.h"
 #include "platform/VKL_Audio.h"
 #include "platform/VKL_Clock.h"
@@ -20,8 +18,6 @@
 #include "platform/VKL_Notify.h"
 
 namespace {
-// Fast PNG compression: frames are written at several times real time.
-constexpr int kPngLevel = 1;
 constexpr int kSilentRate = 44100;
 constexpr int kSilentChannels = 2;
 
@@ -29,33 +25,6 @@ int Fail(const std::string& message) {
   std::fprintf(stderr, "vesk: capture: %s\n", message.c_str());
   return 1;
 }
-
-// Reads the presented frame from the window and writes it as the next PNG.
-struct FrameGrabber {
-  std::string folder;
-  int width = 0;
-  int height = 0;
-  int next = 0;
-  bool presented = false;
-  bool failed = false;
-  std::vector<uint8_t> pixels;
-
-  static void AfterPresent(void* self) { static_cast<FrameGrabber*>(self)->Grab(); }
-
-  void Grab() {
-    presented = true;
-    GLint readBuffer = GL_BACK;
-    glGetIntegerv(GL_READ_BUFFER, &readBuffer);
-    glReadBuffer(GL_FRONT);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    glReadBuffer(static_cast<GLenum>(readBuffer));
-    char name[32];
-    std::snprintf(name, sizeof name, kCaptureFramePattern, next);
-    failed = failed || !WritePng((folder + "/" + name).c_str(), pixels.data(), width, height, 3, true, kPngLevel);
-    ++next;
-  }
-};
 
 // Frames to capture from the music position where the capture starts.
 bool CountFrames(const SoundSys& sound, const CaptureSettings& s, uint64_t& frames, std::string& error) {
@@ -91,25 +60,6 @@ bool ApplyStart(DemoEngine& engine, const CaptureSettings& s, std::string& error
   return true;
 }
 
-int MakeVideo(const std::string& folder, const CaptureSettings& s) {
-  const std::string video = folder + "/" + kCaptureVideoFile;
-  const std::string ffmpeg = FindOnPath("ffmpeg");
-  std::vector<std::string> command = VideoCommand(ffmpeg.empty() ? "ffmpeg" : ffmpeg, folder + "/" + kCaptureFramePattern,
-                                                  s.fpsNumerator, s.fpsDenominator, folder + "/" + kCaptureAudioFile,
-                                                  ffmpeg.empty() ? video : video + ".part");
-  if (ffmpeg.empty()) {
-    std::fprintf(stderr, "vesk: capture: ffmpeg is not installed; this command makes the video:\n  %s\n",
-                 ShellLine(command).c_str());
-    return 0;
-  }
-  std::string error;
-  const int status = RunProgram(command, error);
-  if (status != 0 || std::rename((video + ".part").c_str(), video.c_str()) != 0) {
-    std::remove((video + ".part").c_str());
-    return Fail(status < 0 ? error : "ffmpeg could not make " + video + " (exit status " + std::to_string(status) + ")");
-  }
-  return 0;
-}
 }  // namespace
 
 uint64_t CaptureFrameTicks(uint64_t frame, int fpsNumerator, int fpsDenominator) {
@@ -182,7 +132,7 @@ int CaptureShow(DemoEngine& engine, const CaptureSettings& settings, int& frames
   if (static_cast<uint64_t>(framesWritten) < frames)
     std::fprintf(stderr, "vesk: capture: the music ended the show after %d of %llu frames\n", framesWritten,
                  static_cast<unsigned long long>(frames));
-  return MakeVideo(settings.folder, settings);
+  return MakeCaptureVideo(settings.folder, settings);
 }
 
 int RunCapture(DemoEngine& engine, const CommandLine& line) {

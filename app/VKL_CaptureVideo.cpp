@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "app/VKL_Capture.h"
 
 extern char** environ;
 
@@ -73,4 +76,26 @@ std::string ShellLine(const std::vector<std::string>& arguments) {
     line += '\'';
   }
   return line;
+}
+
+int MakeCaptureVideo(const std::string& folder, const CaptureSettings& s) {
+  const std::string video = folder + "/" + kCaptureVideoFile;
+  const std::string ffmpeg = FindOnPath("ffmpeg");
+  std::vector<std::string> command = VideoCommand(ffmpeg.empty() ? "ffmpeg" : ffmpeg, folder + "/" + kCaptureFramePattern,
+                                                  s.fpsNumerator, s.fpsDenominator, folder + "/" + kCaptureAudioFile,
+                                                  ffmpeg.empty() ? video : video + ".part");
+  if (ffmpeg.empty()) {
+    std::fprintf(stderr, "vesk: capture: ffmpeg is not installed; this command makes the video:\n  %s\n",
+                 ShellLine(command).c_str());
+    return 0;
+  }
+  std::string error;
+  const int status = RunProgram(command, error);
+  if (status != 0 || std::rename((video + ".part").c_str(), video.c_str()) != 0) {
+    std::remove((video + ".part").c_str());
+    std::fprintf(stderr, "vesk: capture: %s\n",
+                 (status < 0 ? error : "ffmpeg could not make " + video + " (exit status " + std::to_string(status) + ")").c_str());
+    return 1;
+  }
+  return 0;
 }

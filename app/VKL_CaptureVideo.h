@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "app/VKL_CaptureSettings.h"
+
 // The MP4 of a capture, made by ffmpeg from the frames and the WAV.
 
 // The full path of an executable `name` found on PATH; empty when none.
@@ -20,3 +22,8 @@ int RunProgram(const std::vector<std::string>& arguments, std::string& error);
 
 // The command as one line a user can paste into a POSIX shell.
 std::string ShellLine(const std::vector<std::string>& arguments);
+
+// Makes the capture's MP4 in `folder` from its frames and WAV with ffmpeg,
+// or prints the command that would when ffmpeg is not installed. Returns
+// the exit status for the capture.
+int MakeCaptureVideo(const std::string& folder, const CaptureSettings& settings);
