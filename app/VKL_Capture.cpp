@@ -7,6 +7,7 @@
 
 #include "app/VKL_CaptureFrames.h"
 #include "app/VKL_CaptureProgress.h"
+#include "app/VKL_CaptureStop.h"
 #include "app/VKL_CaptureVideo.h"
 #include "app/VKL_CaptureWav.h"
 #include "app/VKL_DisplayWindow.h"
@@ -46,7 +47,11 @@ bool CountFrames(const SoundSys& sound, const CaptureSettings& s, uint64_t& fram
 
 // Moves music and marks to --start, as the seek keys do.
 bool ApplyStart(DemoEngine& engine, const CaptureSettings& s, std::string& error) {
-  if (!s.startGiven || !engine.soundSys.IsOpen()) return true;
+  if (!s.startGiven) return true;
+  if (!engine.soundSys.IsOpen()) {
+    error = "--start cannot seek: the show has no music to seek in (switched off in Config.ini, or missing)";
+    return false;
+  }
   if (s.startSeconds >= engine.soundSys.LengthSeconds()) {
     char text[128];
     std::snprintf(text, sizeof text, "--start %.3f lies beyond the end of the music (%.3f s)", s.startSeconds,
@@ -85,13 +90,16 @@ int CaptureShow(DemoEngine& engine, const CaptureSettings& settings, int& frames
   SoundSys& sound = engine.soundSys;
   const int rate = sound.IsOpen() ? sound.Rate() : kSilentRate;
   const int channels = sound.IsOpen() ? sound.Channels() : kSilentChannels;
+  const std::string wavPath = settings.folder + "/" + kCaptureAudioFile;
   WavFile wav;
-  if (!wav.Open(settings.folder + "/" + kCaptureAudioFile, rate, channels, error)) return Fail(error);
+  if (!RemoveEarlierCapture(settings.folder, error) || !wav.Open(wavPath, rate, channels, error)) return Fail(error);
 
+  int width = 0, height = 0;
+  DisplayClientSize(&width, &height);
+  CaptureVideo video;
+  if (!video.Start(settings.folder, settings, width, height, error)) return Fail(error);
   FrameGrabber grabber;
-  grabber.folder = settings.folder;
-  DisplayClientSize(&grabber.width, &grabber.height);
-  grabber.pixels.resize(static_cast<size_t>(grabber.width) * grabber.height * 3);
+  grabber.Start(settings.folder, width, height, video.Encoding() ? &video : nullptr);
   WindowInput input;
   MainLoop loop;
   loop.engine = &engine;
@@ -106,7 +114,8 @@ int CaptureShow(DemoEngine& engine, const CaptureSettings& settings, int& frames
   progress.Begin(static_cast<int>(frames));
   bool running = true;
   bool interrupted = false;  // asked to quit (Ctrl+C, SIGTERM) before the span was done
-  for (uint64_t frame = 0; frame < frames && running && !grabber.failed; ++frame) {
+  for (uint64_t frame = 0; frame < frames && running && !grabber.Failed() && wav.Error().empty() && !CaptureStopRequested();
+       ++frame) {
     ClockSetVirtual(startTicks + static_cast<uint32_t>(CaptureFrameTicks(frame, settings.fpsNumerator,
                                                                          settings.fpsDenominator)));
     grabber.presented = false;
@@ -121,18 +130,23 @@ int CaptureShow(DemoEngine& engine, const CaptureSettings& settings, int& frames
     pcm.resize(samples * channels * 2);
     sound.PullVirtual(pcm.data(), pcm.size());
     wav.Write(pcm.data(), pcm.size());
-    framesWritten = grabber.next;
+    framesWritten = grabber.Grabbed();
     progress.Update(framesWritten);
   }
   progress.End(framesWritten);
-  if (grabber.failed) return Fail("a frame could not be written into " + settings.folder);
-  if (!wav.Finish()) return Fail("the music could not be written into " + settings.folder);
+  interrupted = interrupted || CaptureStopRequested();
+  if (interrupted) video.Abort();
+  const bool framesDone = grabber.Finish(error);
+  if (!wav.Finish() || !framesDone) {
+    video.Abort();
+    return Fail(framesDone ? wav.Error() : error);
+  }
   if (interrupted)
     return Fail("stopped after " + std::to_string(framesWritten) + " of " + std::to_string(frames) + " frames");
   if (static_cast<uint64_t>(framesWritten) < frames)
     std::fprintf(stderr, "vesk: capture: the music ended the show after %d of %llu frames\n", framesWritten,
                  static_cast<unsigned long long>(frames));
-  return MakeCaptureVideo(settings.folder, settings);
+  return video.Finish(wavPath, error) ? 0 : Fail(error);
 }
 
 int RunCapture(DemoEngine& engine, const CommandLine& line) {
@@ -144,11 +158,18 @@ int RunCapture(DemoEngine& engine, const CommandLine& line) {
   NotifyUseDialogs(false);
   ClockUseVirtual(0);
   AudioUseVirtual(true);
-  const char* videoError = "";
-  if (!DisplayVideoInitHeadless(&videoError)) return Fail(std::string("no headless display: ") + videoError);
   int width = 0, height = 0;
   SetupOptions options = OptionsFromCommandLine(line, width, height);
   options.fullScreen = false;
+  int videoWidth = 0, videoHeight = 0;
+  std::string error;
+  if (!VideoFrameSize(width, height, videoWidth, videoHeight, error)) return Fail(error);
+  if (videoWidth != width || videoHeight != height)
+    std::fprintf(stderr, "vesk: capture: the video is padded to %d x %d (H.264 needs even sides); the frames stay %d x %d\n",
+                 videoWidth, videoHeight, width, height);
+  const char* videoError = "";
+  if (!DisplayVideoInitHeadless(&videoError)) return Fail(std::string("no headless display: ") + videoError);
+  CatchCaptureStopSignals();
   if (!OpenDisplayWindow(kShowTitle, width, height, options.colorBits, false)) {
     DisplayVideoQuit();
     return Fail("the window for the frames could not be opened");
