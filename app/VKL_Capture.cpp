@@ -135,8 +135,9 @@ int CaptureShow(DemoEngine& engine, const CaptureSettings& settings, int& frames
   }
   progress.End(framesWritten);
   interrupted = interrupted || CaptureStopRequested();
-  if (interrupted) video.Abort();
+  if (interrupted) video.Kill();  // the frames still queued need not reach it
   const bool framesDone = grabber.Finish(error);
+  if (interrupted) video.Abort();
   if (!wav.Finish() || !framesDone) {
     video.Abort();
     return Fail(framesDone ? wav.Error() : error);

@@ -81,7 +81,7 @@ void FrameGrabber::Start(const std::string& folder, int width, int height, Captu
   this->width = width;
   this->height = height;
   this->video = video;
-  const size_t frameBytes = static_cast<size_t>(width) * height * 3;
+  const size_t frameBytes = std::max<size_t>(1, static_cast<size_t>(width) * height * 3);
   const unsigned encoders = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxEncoders);
   const size_t slotCount = std::max<size_t>(2, std::min(encoders + kSlotsBeyondEncoders, kMaxBufferedBytes / frameBytes));
   slots = std::vector<Slot>(slotCount);

@@ -262,6 +262,10 @@ bool CaptureVideo::Finish(const std::string& audio, std::string& error) {
   return true;
 }
 
+void CaptureVideo::Kill() {
+  if (child > 0) kill(child, SIGKILL);
+}
+
 void CaptureVideo::Abort() {
   if (frameInput >= 0) ::close(frameInput);
   frameInput = -1;

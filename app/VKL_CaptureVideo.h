@@ -57,7 +57,11 @@ class CaptureVideo {
   // message when ffmpeg failed or a stop was requested (nothing partial
   // is left).
   bool Finish(const std::string& audio, std::string& error);
-  // Stops ffmpeg at once and removes what it wrote.
+  // Kills ffmpeg at once, so that a frame being sent fails instead of
+  // waiting; safe while another thread sends frames.
+  void Kill();
+  // Kills ffmpeg, waits for it and removes what it wrote. Call when no
+  // frame is being sent any more.
   void Abort();
 
  private:

@@ -1,7 +1,9 @@
-// Frame-exact capture of an empty show at 640 x 480, and where its time goes:
-// the loop turn (render pass, present, update pass), reading the frame back,
-// PNG encoding, and decoding one frame's music. Also counts the C++
-// allocations made by the engine's render and update passes per frame.
+// Frame-exact capture at 640 x 480 and 30 fps: the whole sample show, as
+// PNG frames alone and with the MP4, as a multiple of real time; an empty
+// show; and where a frame's time goes: the loop turn (render pass, present,
+// update pass), reading the frame back, PNG encoding, and decoding one
+// frame's music. Also counts the C++ allocations made by the engine's
+// render and update passes per frame.
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
@@ -17,10 +19,12 @@
 #include "app/VKL_DisplayWindow.h"
 #include "app/VKL_MainLoop.h"
 #include "app/VKL_PngWriter.h"
+#include "app/VKL_Shell.h"
 #include "engine/VKL_DemoEngine.h"
 #include "platform/VKL_Audio.h"
 #include "platform/VKL_Clock.h"
 #include "tools/authoring/Mp3Encoder.h"
+#include "tools/authoring/ShowMaker.h"
 
 static std::atomic<long> allocations{0};
 
@@ -76,6 +80,45 @@ void BM_CaptureEmptyShow(benchmark::State& state) {
     if (CaptureShow(Engine(), settings, frames) != 0) return state.SkipWithError("capture failed");
     total += frames;
   }
+  state.counters["frames/s"] = benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
+  state.counters["x real time"] =
+      benchmark::Counter(static_cast<double>(total) / kFps, benchmark::Counter::kIsRate);
+}
+
+// The whole sample show, made once; Arg(1) makes the MP4 too (when ffmpeg
+// is installed), Arg(0) hides ffmpeg and writes frames and WAV only.
+void BM_CaptureSampleShow(benchmark::State& state) {
+  if (!OpenWindow()) return state.SkipWithError("no headless window");
+  const std::string show = ScratchFolder() + "/show";
+  std::string error;
+  if (!std::filesystem::exists(show + "/escena") && !MakeShow(show, ShowOptions{}, error))
+    return state.SkipWithError(error.c_str());
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  if (state.range(0) == 0) setenv("PATH", "/nonexistent", 1);
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(show);
+  static DemoEngine* engine = new DemoEngine;
+  CaptureSettings settings;
+  settings.folder = ScratchFolder() + "/frames";
+  settings.fpsNumerator = kFps;
+  int frames = 0;
+  long total = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    StartShow(*engine, SetupOptions{}, kWidth, kHeight);
+    state.ResumeTiming();
+    const int status = CaptureShow(*engine, settings, frames);
+    state.PauseTiming();
+    EndShow(*engine);
+    state.ResumeTiming();
+    if (status != 0) {
+      state.SkipWithError("capture failed");
+      break;
+    }
+    total += frames;
+  }
+  std::filesystem::current_path(previous);
+  setenv("PATH", path.c_str(), 1);
   state.counters["frames/s"] = benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
   state.counters["x real time"] =
       benchmark::Counter(static_cast<double>(total) / kFps, benchmark::Counter::kIsRate);
@@ -145,6 +188,7 @@ void BM_MusicFrame(benchmark::State& state) {
 }
 }  // namespace
 
+BENCHMARK(BM_CaptureSampleShow)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_CaptureEmptyShow)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_LoopTurn)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_ReadFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
