@@ -16,10 +16,11 @@
 #include <vector>
 
 #include "app/VKL_Capture.h"
+#include "app/VKL_CaptureVideo.h"
 #include "app/VKL_DisplayWindow.h"
 #include "app/VKL_MainLoop.h"
 #include "app/VKL_PngWriter.h"
-#include "app/VKL_Shell.h"
+#include "engine/VKL_Config.h"
 #include "engine/VKL_DemoEngine.h"
 #include "platform/VKL_Audio.h"
 #include "platform/VKL_Clock.h"
@@ -85,39 +86,39 @@ void BM_CaptureEmptyShow(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(total) / kFps, benchmark::Counter::kIsRate);
 }
 
-// The whole sample show, made once; Arg(1) makes the MP4 too (when ffmpeg
-// is installed), Arg(0) hides ffmpeg and writes frames and WAV only.
+// The whole sample show (or its first VESK_BENCH_SECONDS), made once and
+// captured by the vesk program beside this one, as a user runs it (start-up
+// included). Arg(1) makes the MP4 too (when ffmpeg is installed), Arg(0)
+// hides ffmpeg and writes frames and WAV only.
 void BM_CaptureSampleShow(benchmark::State& state) {
-  if (!OpenWindow()) return state.SkipWithError("no headless window");
-  const std::string show = ScratchFolder() + "/show";
+  const std::string folder = ScratchFolder();
+  const std::string show = folder + "/show";
   std::string error;
-  if (!std::filesystem::exists(show + "/escena") && !MakeShow(show, ShowOptions{}, error))
+  if (!std::filesystem::exists(show + "/escena/Config.ini") && !MakeShow(show, ShowOptions{}, error))
     return state.SkipWithError(error.c_str());
+  const std::string vesk = (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "vesk").string();
+  std::vector<std::string> command = {vesk, "--data", show, "--capture", folder + "/frames", "--mode", "640x480",
+                                      "--fps", std::to_string(kFps)};
+  double seconds = 0.0;
+  if (const char* span = std::getenv("VESK_BENCH_SECONDS")) {
+    command.insert(command.end(), {"--seconds", span});
+    seconds = std::atof(span);
+  } else {
+    AudioUseVirtual(true);
+    SoundSys music;
+    music.OpenAndPlay((show + "/" + kMusicFile).c_str(), kMusicDataOffset);
+    seconds = music.LengthSeconds();
+  }
   const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
   if (state.range(0) == 0) setenv("PATH", "/nonexistent", 1);
-  const std::filesystem::path previous = std::filesystem::current_path();
-  std::filesystem::current_path(show);
-  static DemoEngine* engine = new DemoEngine;
-  CaptureSettings settings;
-  settings.folder = ScratchFolder() + "/frames";
-  settings.fpsNumerator = kFps;
-  int frames = 0;
   long total = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    StartShow(*engine, SetupOptions{}, kWidth, kHeight);
-    state.ResumeTiming();
-    const int status = CaptureShow(*engine, settings, frames);
-    state.PauseTiming();
-    EndShow(*engine);
-    state.ResumeTiming();
-    if (status != 0) {
+    if (RunProgram(command, error) != 0) {
       state.SkipWithError("capture failed");
       break;
     }
-    total += frames;
+    total += std::lround(seconds * kFps);
   }
-  std::filesystem::current_path(previous);
   setenv("PATH", path.c_str(), 1);
   state.counters["frames/s"] = benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
   state.counters["x real time"] =
