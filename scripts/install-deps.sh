@@ -9,6 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   libassimp-dev
   assimp-testmodels
+  ffmpeg
 )
 missing=()
 for p in "${packages[@]}"; do
