@@ -118,12 +118,12 @@ int RunShell(DemoEngine& engine, const CommandLine& line) {
   SetupOptions options;
   int width = 0;
   int height = 0;
+  FramePlacement place{};
   if (!ChooseOptions(line, options, width, height)) {
     DisplayVideoQuit();
     return 0;
   }
   // No window (refused full screen answered No, or no GL): the show never ran.
-  FramePlacement place{};
   if (!OpenShowWindow(line, options, width, height, place)) {
     DisplayVideoQuit();
     return 1;

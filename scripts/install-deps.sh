@@ -7,6 +7,9 @@ packages=(
   libgl-dev libglu1-mesa-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
+  libassimp-dev
+  assimp-testmodels
+  ffmpeg
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -17,6 +17,12 @@ static const ToolCommand kCommands[] = {
     {"scene-info", "scene-info FILE [--json] describe a V3D scene as it loads, or why it is refused", RunSceneInfo},
     {"render", "render FILE.v3d [--camera N] [--frame F] [--mode WxH] -o OUT.png\n"
                "                           draw one scene headless and save the frame as PNG", RunRender},
+    {"import", "import MODEL -o SCENE.v3d [--fps N] [--scale S] [--up y|z]\n"
+               "                           a 3DS, OBJ, glTF, FBX, Collada, ... model into a V3D scene", RunImport},
+    {"v2d-build", "v2d-build IMAGE... -o FILE.v2d [--for layer|flash|flare|particles] [--quality Q]\n"
+                  "                           pictures (PNG, JPEG, ...) into a V2D container", RunV2dBuild},
+    {"music", "music AUDIO --into escena/vesk.v3d\n"
+              "                           put a song (MP3, or WAV encoded to MP3) after the scene in vesk.v3d", RunMusic},
 };
 
 static void PrintUsage(FILE* out) {
