@@ -4,10 +4,12 @@
 #include <cstring>
 
 #include "platform/VKL_Clock.h"
+#include "platform/VKL_Notify.h"
 
 namespace {
 constexpr uint32_t kRateWindowMs = 2000;
 constexpr size_t kUndoDepth = 200;
+constexpr uint32_t kPollMs = 1000;
 constexpr float kNudgeSeconds = 0.01f;
 constexpr uint8_t kVkControl = 0x11;
 constexpr uint8_t kVkSpace = 0x20;
@@ -21,7 +23,21 @@ constexpr uint8_t kVkOpenBracket = 0xDB;
 constexpr uint8_t kVkCloseBracket = 0xDD;
 }  // namespace
 
-AuthorConsole::AuthorConsole(MainLoop& loop) : loop(loop), opening(RememberShowOpening(*loop.engine)) {}
+AuthorConsole::AuthorConsole(MainLoop& loop) : loop(loop), opening(RememberShowOpening(*loop.engine)) {
+  TakeFileStamps();
+  lastPoll = ClockTicks();
+  NotifySetRedirect([](const char* caption, const char* text, void* self) {
+    static_cast<AuthorConsole*>(self)->AddNotice(std::string(caption) + ": " + text);
+  }, this);
+}
+
+AuthorConsole::~AuthorConsole() { NotifySetRedirect(nullptr, nullptr); }
+
+void AuthorConsole::AddNotice(const std::string& text) {
+  constexpr size_t kNoticesKept = 8;
+  notices.push_back(text);
+  if (notices.size() > kNoticesKept) notices.pop_front();
+}
 
 void AuthorConsole::SetOpen(bool on) {
   open = on;
@@ -33,6 +49,11 @@ void AuthorConsole::AfterTurn() {
   if (down[kConsoleKey] && !keyWasDown[kConsoleKey]) SetOpen(!open);
   else if (open) HandleKeys();
   std::memcpy(keyWasDown, down, sizeof keyWasDown);
+  const uint32_t tick = ClockTicks();
+  if (tick - lastPoll >= kPollMs) {
+    lastPoll = tick;
+    ReloadChangedFiles();
+  }
   if (looping && !paused && Position() >= loopEnd) {
     ReplayTo(loopStart);
     ++loopsDone;
@@ -194,4 +215,9 @@ bool AuthorConsole::Redo() {
   return true;
 }
 
-bool AuthorConsole::Save() { return loop.engine->marks.SaveFile(kMarksFile); }
+bool AuthorConsole::Save() {
+  const bool saved = loop.engine->marks.SaveFile(kMarksFile);
+  TakeFileStamps();  // our own save is not a change to reload
+  if (saved) AddNotice("marks saved");
+  return saved;
+}

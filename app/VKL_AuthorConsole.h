@@ -21,6 +21,9 @@ class AuthorConsole {
  public:
   // `loop` is ready to run a show that StartShow has just started.
   explicit AuthorConsole(MainLoop& loop);
+  ~AuthorConsole();
+  AuthorConsole(const AuthorConsole&) = delete;
+  AuthorConsole& operator=(const AuthorConsole&) = delete;
 
   // Runs after every turn of the main loop: the console key, the console's
   // keys while it is open (HandleKeys), the loop span's return and the rate
@@ -76,6 +79,17 @@ class AuthorConsole {
   // The Home key's safe save into the marks file; false when it failed.
   bool Save();
 
+  // Live reload: about once a second (show clock) the console looks at
+  // escena/actions.bin and escena/Config.ini; a file that changed is read
+  // again and the show goes on from the same position in the state the new
+  // version gives there. A file that cannot be read keeps the version that
+  // was playing. Returns true when something was reloaded.
+  bool ReloadChangedFiles();
+  // Notices of the show (reloads, files that failed), newest last; while
+  // the console exists they are shown here instead of in a modal box.
+  const std::deque<std::string>& Notices() const { return notices; }
+  void AddNotice(const std::string& text);
+
   uint32_t Position() const;
   // Update passes and frames per second over the last two seconds.
   float PassRate() const;
@@ -84,6 +98,15 @@ class AuthorConsole {
   MainLoop& Loop() { return loop; }
 
  private:
+  struct FileStamp {
+    long long modified = 0;
+    long long size = -1;  // -1: missing
+    bool operator!=(const FileStamp& o) const { return modified != o.modified || size != o.size; }
+  };
+  static FileStamp StampOf(const char* path);
+  void TakeFileStamps();
+  bool ReloadMarks();
+  bool ReloadConfig();
   struct RateSample {
     uint32_t tick;
     uint64_t passes;
@@ -108,4 +131,8 @@ class AuthorConsole {
   std::vector<std::vector<ScriptMark>> redo;
   uint64_t frames = 0;
   std::deque<RateSample> rates;
+  FileStamp marksStamp;
+  FileStamp configStamp;
+  uint32_t lastPoll = 0;
+  std::deque<std::string> notices;
 };

@@ -90,6 +90,8 @@ void Controls(AuthorConsoleView& view) {
   if (ImGui::Button("Redo")) c.Redo();
   ImGui::SameLine();
   if (ImGui::Button("Save (Ctrl+S)")) c.Save();
+  if (!c.Notices().empty())
+    ImGui::TextColored(ImVec4(1.0f, 0.85f, 0.4f, 1.0f), "%s", c.Notices().back().c_str());
 }
 
 void MarkList(AuthorConsoleView& view) {

@@ -42,7 +42,10 @@ void ReplayShowTo(MainLoop& loop, const ShowOpening& opening, const std::vector<
     flash.idle = true;  // no hidden fade left running either
   }
   engine.marks.ReplaceMarks(marks, 0);
-  if (target >= engine.soundSys.LengthBytes()) target = engine.soundSys.LengthBytes() - 1;
+  // The music may be gone now (a configuration naming another file): the
+  // show then starts again from its opening without it.
+  if (!engine.soundSys.IsOpen() || engine.soundSys.LengthBytes() == 0) target = 0;
+  else if (target >= engine.soundSys.LengthBytes()) target = engine.soundSys.LengthBytes() - 1;
 
   MainLoop saved = loop;
   DrawnFlag flag;

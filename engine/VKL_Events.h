@@ -83,6 +83,8 @@ class ScriptMarkList {
 
   void SetSaveLocked(bool locked) { saveLocked = locked; }
   bool SaveLocked() const { return saveLocked; }
+  // Why the file last loaded was refused (empty: it was read).
+  const char* LoadRefusal() const { return saveRefusal; }
   int Cursor() const { return cursor; }
   int LoadedCount() const { return loadedCount; }
   int NewCount() const { return newCount; }

@@ -333,6 +333,61 @@ TEST_F(AuthorConsoleTest, TheConsoleKeyOpensItAndWhileOpenKeysDriveItInsteadOfRe
   EXPECT_TRUE(loop.recordKeys);
 }
 
+// Files written by the tools while the show plays: read again within a
+// second and the show goes on from the same position; a file that cannot be
+// read keeps what was playing and says so in the console.
+TEST_F(AuthorConsoleTest, LiveReloadOfMarksAndConfigKeepsThePositionAndABrokenFileKeepsTheOldVersion) {
+  Run(21);  // 0.7 s: scene 1, the flash on
+  ASSERT_EQ(engine->currentScene, 1);
+  const uint32_t position = console->Position();
+  std::string error;
+
+  // A new timeline without the flash: the state at 0.7 s is the one it gives.
+  ASSERT_TRUE(WriteMarksFile(kMarksFile, {MakeMark(BytesAt(0.31), 1), MakeMark(BytesAt(1.13), 0)}, error)) << error;
+  Restep();
+  Run(kFps + 1);  // more than a second of show time
+  ASSERT_EQ(console->Marks().size(), 2u);
+  EXPECT_EQ(console->Notices().back(), std::string(kMarksFile) + " reloaded: 2 marks");
+  EXPECT_FALSE(engine->flashOn[kFlashSwitch]);
+
+  // A torn file (half a record) and a refused one keep the two marks.
+  {
+    std::ofstream torn(kMarksFile, std::ios::binary | std::ios::app);
+    torn << "abc";
+  }
+  EXPECT_FALSE(console->ReloadChangedFiles());
+  EXPECT_EQ(console->Marks().size(), 2u);
+  EXPECT_NE(console->Notices().back().find("cannot be read whole"), std::string::npos);
+  fs::remove(kMarksFile);
+  fs::create_directory(kMarksFile);
+  EXPECT_FALSE(console->ReloadChangedFiles());
+  EXPECT_EQ(console->Marks().size(), 2u);
+  fs::remove(kMarksFile);
+  ASSERT_TRUE(WriteMarksFile(kMarksFile, {MakeMark(BytesAt(0.31), 1), MakeMark(BytesAt(1.13), 0)}, error)) << error;
+  EXPECT_TRUE(console->ReloadChangedFiles());
+
+  // Config.ini: a good one is read (marks playback off here), a broken one
+  // (beyond the size a configuration may have) keeps the settings.
+  const uint32_t before = console->Position();
+  {
+    std::ofstream config(kConfigFile);
+    config << "RENDERACTIONS: 0\nUSEMP3: 1\n";
+  }
+  EXPECT_TRUE(console->ReloadChangedFiles());
+  EXPECT_FALSE(engine->playMarks);
+  EXPECT_EQ(console->Notices().back(), std::string(kConfigFile) + " reloaded");
+  EXPECT_GE(console->Position(), before);
+  EXPECT_LT(console->Position(), before + BytesAt(1.0 / kFps) + 4);
+  {
+    std::ofstream config(kConfigFile);
+    config << "RENDERACTIONS: 1\n" << std::string(kMaxConfigBytes, '#');
+  }
+  EXPECT_FALSE(console->ReloadChangedFiles());
+  EXPECT_FALSE(engine->playMarks);
+  EXPECT_NE(console->Notices().back().find("settings that were playing stay"), std::string::npos);
+  EXPECT_GT(position, 0u);
+}
+
 ProgramRun RunVesk(const std::string& folder, const std::string& arguments) {
   return RunShellCommand("cd '" + folder + "' && PATH=/nonexistent " + VESK_BINARY_DIR + "/vesk " + arguments +
                          " 2>&1");
