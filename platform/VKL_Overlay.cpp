@@ -6,6 +6,8 @@
 #include <imgui_impl_opengl2.h>
 #include <imgui_impl_sdl.h>
 
+#include <initializer_list>
+
 namespace {
 bool started = false;
 }  // namespace
@@ -42,11 +44,16 @@ void OverlayBeginFrame() {
 void OverlayEndFrame() {
   ImGui::Render();
   const ImGuiIO& io = ImGui::GetIO();
-  GLint viewport[4];
-  glGetIntegerv(GL_VIEWPORT, viewport);
+  // The show leaves its own state behind (generated texture coordinates for
+  // environment maps, fog, alpha test); ImGui's renderer resets only what a
+  // plain application changes. All of it comes back afterwards.
+  glPushAttrib(GL_ALL_ATTRIB_BITS);
+  for (GLenum gen : {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_Q}) glDisable(gen);
+  glDisable(GL_FOG);
+  glDisable(GL_ALPHA_TEST);
   glViewport(0, 0, static_cast<int>(io.DisplaySize.x), static_cast<int>(io.DisplaySize.y));
   ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
-  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+  glPopAttrib();
 }
 
 void OverlayProcessEvent(const void* sdlEvent) {
