@@ -5,7 +5,6 @@
 #include "platform/VKL_Clock.h"
 
 namespace {
-constexpr int kReplayFps = 30;
 
 struct DrawnFlag {
   bool drawn = false;

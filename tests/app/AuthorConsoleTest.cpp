@@ -236,7 +236,7 @@ TEST_F(AuthorConsoleTest, SeekingForwardAndBackFiresTheMarksARunFromZeroHasFired
   EXPECT_EQ(engine->currentScene, 0);
   EXPECT_TRUE(engine->flashOn[kFlashSwitch]);
   EXPECT_GE(console->Position(), BytesAt(1.3));
-  EXPECT_LT(console->Position(), BytesAt(1.3 + 1.0 / kFps) + 4);
+  EXPECT_LT(console->Position(), BytesAt(1.3 + 1.0 / kReplayFps) + 4);
 
   SeekTo(0.4);
   EXPECT_EQ(engine->marks.Cursor(), 1);
@@ -377,7 +377,7 @@ TEST_F(AuthorConsoleTest, LiveReloadOfMarksAndConfigKeepsThePositionAndABrokenFi
   EXPECT_FALSE(engine->playMarks);
   EXPECT_EQ(console->Notices().back(), std::string(kConfigFile) + " reloaded");
   EXPECT_GE(console->Position(), before);
-  EXPECT_LT(console->Position(), before + BytesAt(1.0 / kFps) + 4);
+  EXPECT_LT(console->Position(), before + BytesAt(1.0 / kReplayFps) + 4);
   {
     std::ofstream config(kConfigFile);
     config << "RENDERACTIONS: 1\n" << std::string(kMaxConfigBytes, '#');
