@@ -81,8 +81,10 @@ void AuthorConsole::HandleKeys() {
   if (pressed('A')) SetLoopStart(Position());
   if (pressed('B')) SetLoopEnd(Position());
   if (pressed('L')) SetLooping(!looping);
-  if (pressed(kVkUp)) Select(std::max(0, selected - 1));
-  if (pressed(kVkDown)) Select(selected + 1);
+  // With nothing selected, Up and Down start from the mark nearest the position.
+  if ((pressed(kVkUp) || pressed(kVkDown)) && selected < 0) Select(NearestMark(Position()));
+  else if (pressed(kVkUp)) Select(std::max(0, selected - 1));
+  else if (pressed(kVkDown)) Select(selected + 1);
   if (pressed(kVkDelete)) DeleteSelected();
   const bool earlier = pressed(kVkOpenBracket);
   if ((earlier || pressed(kVkCloseBracket)) && selected >= 0 && selected < static_cast<int>(Marks().size())) {
