@@ -218,6 +218,10 @@ bool AuthorConsole::Redo() {
 }
 
 bool AuthorConsole::Save() {
+  if (loop.engine->marks.SaveLocked()) {
+    AddNotice("saving is locked (Delete); Insert unlocks it");
+    return false;
+  }
   const bool saved = loop.engine->marks.SaveFile(kMarksFile);
   TakeFileStamps();  // our own save is not a change to reload
   if (saved) AddNotice("marks saved");

@@ -76,7 +76,8 @@ class AuthorConsole {
   bool Redo();
   bool CanUndo() const { return !undo.empty(); }
   bool CanRedo() const { return !redo.empty(); }
-  // The Home key's safe save into the marks file; false when it failed.
+  // The Home key's safe save into the marks file; false when it failed or
+  // saving is locked.
   bool Save();
 
   // Live reload: about once a second (show clock) the console looks at

@@ -303,6 +303,12 @@ TEST_F(AuthorConsoleTest, SaveAfterEditsWritesExactlyTheEditedMarksInPositionOrd
   const std::vector<std::pair<uint32_t, int>> expected = {
       {BytesAt(0.62), 16}, {BytesAt(0.9), 7}, {BytesAt(2.0), 1}};
   ASSERT_EQ(PositionsAndActions(console->Marks()), expected);
+  // Locked with the Delete key, the file keeps what it held.
+  const std::string before = FileBytes(kMarksFile);
+  engine->marks.SetSaveLocked(true);
+  EXPECT_FALSE(console->Save());
+  EXPECT_EQ(FileBytes(kMarksFile), before);
+  engine->marks.SetSaveLocked(false);
   ASSERT_TRUE(console->Save());
   auto saved = std::make_unique<ScriptMarkList>();
   saved->LoadFile(kMarksFile);
