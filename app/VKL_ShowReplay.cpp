@@ -5,7 +5,7 @@
 #include "platform/VKL_Clock.h"
 
 namespace {
-
+// Tells the replay that a turn drew its frame.
 struct DrawnFlag {
   bool drawn = false;
   static void Set(void* self) { static_cast<DrawnFlag*>(self)->drawn = true; }
