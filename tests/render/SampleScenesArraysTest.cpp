@@ -74,6 +74,8 @@ TEST(SampleScenesFromArrays, EveryCameraMatchesTheImmediateModeReference) {
   engine->PerformAction(84, DemoEngine::ActionVariant::Playback);
 
   int lit = 0;
+  int largest = 0;
+  std::string rounded;  // where a channel differs by 1 (the driver's rounding)
   for (int slot : kLoadedSlots) {
     Scene3D& scene = engine->scenes[slot];
     ASSERT_GT(scene.cameraCount, 0u) << "slot " << slot;
@@ -90,11 +92,17 @@ TEST(SampleScenesFromArrays, EveryCameraMatchesTheImmediateModeReference) {
         Difference d = Compare(drawn, reference);
         EXPECT_LE(d.largest, 1) << d.pixels << " pixels differ";
         lit += d.lit;
+        largest = std::max(largest, d.largest);
+        if (d.largest == 1)
+          rounded += "slot " + std::to_string(slot) + " camera " + std::to_string(camera) + " after " +
+                     std::to_string(check * kUpdatesBetweenChecks) + ": " + std::to_string(d.pixels) + " pixels; ";
       }
       for (int u = 0; u < kUpdatesBetweenChecks; ++u) scene.SceneUpdate();
     }
   }
   EXPECT_GT(lit, 0) << "the scenes drew nothing";
+  RecordProperty("largest_channel_difference", largest);
+  RecordProperty("rounded_by_one", rounded);
   const RenderTarget& target = engine->renderTarget;
   if (target.targetContext && target.targetContext != target.windowContext)
     DisplayDeleteContext(target.targetContext);
