@@ -135,6 +135,7 @@ void DrawFaces(GLenum primitive, uint32_t first, uint32_t end) {
 CornerArrays::~CornerArrays() {
   for (float* array : arrays_) delete[] array;
   for (float* array : alphaColours_) delete[] array;
+  delete[] sameColours_;
 }
 
 void CornerArrays::ForgetIfStale(const SceneObject& object) {
@@ -149,6 +150,8 @@ void CornerArrays::ForgetIfStale(const SceneObject& object) {
     delete[] array;
     array = nullptr;
   }
+  delete[] sameColours_;
+  sameColours_ = nullptr;
   version_ = object.shapeVersion;
   faces_ = object.faces;
   vertices_ = object.vertices;
@@ -178,6 +181,19 @@ const float* CornerArrays::ColoursWithAlpha(const SceneObject& object, int slot,
   return array;
 }
 
+const float* CornerArrays::SameColour(const SceneObject& object, const float colour[4]) {
+  ForgetIfStale(object);
+  bool same = sameColours_ != nullptr;
+  for (int k = 0; k < 4 && same; ++k) same = sameColour_[k] == colour[k];
+  if (same) return sameColours_;
+  const size_t corners = static_cast<size_t>(object.faceCount) * 3;
+  if (!sameColours_) sameColours_ = new (std::nothrow) float[corners * 4];
+  if (!sameColours_) return nullptr;
+  for (size_t k = 0; k < corners; ++k) Copy(sameColours_ + 4 * k, colour, 4);
+  Copy(sameColour_, colour, 4);
+  return sameColours_;
+}
+
 CornerArrays* CornerArraysOf(SceneObject& object) {
   if (!object.cornerArrays) object.cornerArrays = new (std::nothrow) CornerArrays;
   return object.cornerArrays;
@@ -188,11 +204,16 @@ const float* CornerDataOf(SceneObject& object, CornerData data) {
   return arrays ? arrays->Get(object, data) : nullptr;
 }
 
+const float* SameColourOf(SceneObject& object, float r, float g, float b, float a) {
+  CornerArrays* arrays = CornerArraysOf(object);
+  const float colour[4] = {r, g, b, a};
+  return arrays ? arrays->SameColour(object, colour) : nullptr;
+}
+
 void DrawCornerPass(SceneObject& object, const CornerPass& pass, GLenum primitive, Batching batching) {
   if (object.faceCount == 0) return;
   const float* positions = CornerDataOf(object, CornerData::kPositions);
   if (!positions) return;
-  if (pass.constantColour) glColor4fv(pass.colour);
   EnableArrays(pass, positions);
   uint32_t current = 0;
   uint32_t first = 0;

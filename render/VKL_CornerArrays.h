@@ -32,6 +32,9 @@ class CornerArrays {
   // Each corner vertex's rgb with the given alpha; two are kept (slot 0
   // and 1) for objects whose two passes use different alphas.
   const float* ColoursWithAlpha(const SceneObject& object, int slot, float alpha);
+  // One colour at every corner. Sent per corner rather than once, as GL
+  // lights a per-vertex colour with other rounding than a constant one.
+  const float* SameColour(const SceneObject& object, const float colour[4]);
 
  private:
   void ForgetIfStale(const SceneObject& object);
@@ -39,6 +42,8 @@ class CornerArrays {
   float* arrays_[static_cast<int>(CornerData::kCount)] = {};
   float* alphaColours_[2] = {};
   float alphas_[2] = {};
+  float* sameColours_ = nullptr;
+  float sameColour_[4] = {};
   uint32_t version_ = 0;
   const MeshFace* faces_ = nullptr;
   const MeshVertex* vertices_ = nullptr;
@@ -52,8 +57,6 @@ constexpr GLenum kNoPrimitive = ~0u;
 // Which arrays one pass over the faces feeds to GL.
 struct CornerPass {
   const float* colours = nullptr;  // 4 per corner; null sends no colour array
-  bool constantColour = false;     // send `colour` once instead
-  float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   const float* normals = nullptr;
   const float* texCoords = nullptr;
   int texSize = 2;          // 2 (u, v) or 3 (u, v, w)
@@ -70,6 +73,8 @@ enum class Batching {
 CornerArrays* CornerArraysOf(SceneObject& object);
 // One array of the object (CornerArrays::Get); null when memory ran out.
 const float* CornerDataOf(SceneObject& object, CornerData data);
+// The colour (r, g, b, a) at every corner (CornerArrays::SameColour).
+const float* SameColourOf(SceneObject& object, float r, float g, float b, float a);
 
 // Draws every face with the arrays of `pass`. With batching, the faces up to
 // the first change of sub-material are drawn as `primitive` and those after

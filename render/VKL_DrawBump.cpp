@@ -62,9 +62,9 @@ void SetupBumpCombiners(SceneObject& object) {
 }
 
 void DrawBump(SceneObject& object, GLenum primitive) {
+  const float* light = object.bumpLightVector;
   CornerPass pass;
-  pass.constantColour = true;
-  for (int k = 0; k < 3; ++k) pass.colour[k] = object.bumpLightVector[k];
+  pass.colours = SameColourOf(object, light[0], light[1], light[2], 1.0f);
   pass.normals = CornerDataOf(object, CornerData::kVertexNormals);
   pass.texCoords = CornerDataOf(object, CornerData::kTexCoords);
   pass.secondUnit = true;

@@ -39,9 +39,9 @@ void DrawEnvColoured(SceneObject& object, GLenum primitive) {
 void DrawMaterialColoured(SceneObject& object, GLenum primitive) {
   const SceneMaterial& material = *object.material;
   CornerPass pass;
-  pass.constantColour = true;
-  for (int k = 0; k < 3; ++k) pass.colour[k] = static_cast<float>(static_cast<int>(material.ambient[k]));
-  pass.colour[3] = material.opacity;
+  pass.colours = SameColourOf(object, static_cast<float>(static_cast<int>(material.ambient[0])),
+                              static_cast<float>(static_cast<int>(material.ambient[1])),
+                              static_cast<float>(static_cast<int>(material.ambient[2])), material.opacity);
   pass.normals = CornerDataOf(object, CornerData::kVertexNormals);
   DrawCornerPass(object, pass, primitive, Batching::kNone);
 }
@@ -49,9 +49,7 @@ void DrawMaterialColoured(SceneObject& object, GLenum primitive) {
 void DrawTransparentSmooth(SceneObject& object, GLenum primitive) {
   const SceneMaterial& material = *object.material;
   CornerPass pass;
-  pass.constantColour = true;
-  for (int k = 0; k < 3; ++k) pass.colour[k] = material.ambient[k];
-  pass.colour[3] = material.opacity;
+  pass.colours = SameColourOf(object, material.ambient[0], material.ambient[1], material.ambient[2], material.opacity);
   pass.normals = CornerDataOf(object, CornerData::kFaceNormals);
   pass.texCoords = CornerDataOf(object, CornerData::kTexCoords);
   DrawCornerPass(object, pass, primitive, Batching::kNone);
