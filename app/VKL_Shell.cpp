@@ -15,7 +15,7 @@
 #include "platform/VKL_Notify.h"
 
 namespace {
-// How far the show's clock moves on between the build and the music's start.
+// The loading picture stays on screen this long after the build.
 constexpr uint32_t kLoadingPauseMs = 2000;
 constexpr uint32_t kMusicDataOffset = 343770;
 
@@ -85,10 +85,7 @@ void StartShow(DemoEngine& engine, const SetupOptions& options, int width, int h
   engine.BuildShow(static_cast<float>(width), static_cast<float>(height), options.colorBits);
   engine.SetShowLoop(options.showLoop);
   engine.WarmUpScenes();
-  // The show starts as soon as it is built: the first frame follows the
-  // load without a wait on the loading picture. A virtual clock still moves
-  // on by the pause, so frame-exact captures run on the same ticks as ever.
-  if (ClockIsVirtual()) ClockSleep(kLoadingPauseMs);
+  ClockSleep(kLoadingPauseMs);  // the loading picture stays on screen
   ClearBothBuffers();
   engine.StartMusic(kMusicDataOffset);
   engine.PrepareTimeline("escena/actions.bin");
