@@ -26,9 +26,10 @@ case "${1:-}" in
   *) seconds=$1 ;;
 esac
 
+mkdir -p "$out"
 cmake -S "$root" -B "$out" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_FUZZ=ON -DVESK_TESTS=OFF -DVESK_BENCH=OFF > "$out.configure.log" ||
-  { cat "$out.configure.log"; exit 1; }
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_FUZZ=ON -DVESK_TESTS=OFF -DVESK_BENCH=OFF > "$out/configure.log" ||
+  { cat "$out/configure.log"; exit 1; }
 cmake --build "$out" --target fuzz_targets
 
 if [ "$mode" = ci ]; then

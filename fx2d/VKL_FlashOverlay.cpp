@@ -71,7 +71,7 @@ void FlashOverlay::LoadPicture(const char* path) {
   char why[320];
   unsigned char* buffer = NewPicture(loader, use, record.jpegSize, why, sizeof why);
   if (!buffer) {
-    v2d.ReportPicture(record, why);
+    if (why[0]) v2d.ReportPicture(record, why);
     return;
   }
   ReleasePixels();

@@ -22,7 +22,7 @@ bool LayerPicture::Load(V2DReader& v2d, const V2DRecord& record) {
   char why[320];
   unsigned char* buffer = NewPicture(loader, TextureUse::LayerPicture, record.jpegSize, why, sizeof why);
   if (!buffer) {
-    v2d.ReportPicture(record, why);
+    if (why[0]) v2d.ReportPicture(record, why);
     return false;
   }
   ReleasePixels();  // a record for a used slot replaces its picture

@@ -89,7 +89,7 @@ void LensFlare::LoadPictures(V2DReader* v2d, const char* path) {
     // additive blend draws as nothing.
     char why[320];
     if (!CheckPicture(loader, TextureUse::LensFlare, record.jpegSize, why, sizeof why)) {
-      v2d->ReportPicture(record, why);
+      if (why[0]) v2d->ReportPicture(record, why);
     } else {
       if (loader.Width() != kPictureSide || loader.Height() != kPictureSide) {
         char text[128];

@@ -81,7 +81,7 @@ void ParticleSystem::LoadPictures(V2DReader& v2d, const char* path) {
     loader.ProbeStream(v2d.PictureStream(record));
     char why[320];
     if (!CheckPicture(loader, TextureUse::Particle, record.jpegSize, why, sizeof why)) {
-      v2d.ReportPicture(record, why);
+      if (why[0]) v2d.ReportPicture(record, why);
       continue;
     }
     unsigned char* image = images[record.index];

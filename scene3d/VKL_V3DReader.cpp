@@ -421,7 +421,7 @@ bool V3DReader::ReadTextureEntry(SceneMaterial& m, uint32_t materialIndex, int s
       decoder.DecodeStream(in.File(), s.pixels, decoder.PictureBytes());
       s.width = m.width = decoder.Width();
       s.height = m.height = decoder.Height();
-    } else {
+    } else if (why[0]) {
       char text[512];
       std::snprintf(text, sizeof text, "%s: material %u, texture %d (\"%s\") refused: %s.", fileName, materialIndex,
                     slot, name, why);

@@ -37,8 +37,7 @@ bool CheckPicture(const TextureLoader& probed, TextureUse use, int64_t streamByt
   const int32_t width = probed.Width(), height = probed.Height();
   const UseLimit limit = LimitFor(use);
   if (width <= 0 || height <= 0) {
-    const char* reason = probed.LastError()[0] ? probed.LastError() : "no picture size";
-    std::snprintf(why, whyBytes, "its JPEG stream holds no readable picture (%s)", reason);
+    why[0] = '\0';  // the decoder has said why on stderr
     return false;
   }
   if (width > limit.side || height > limit.side) {

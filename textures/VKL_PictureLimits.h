@@ -27,7 +27,10 @@ int64_t ShowPictureBudget();
 void SetShowPictureBudget(int64_t bytes);
 
 // True when the probed picture fits its use and its stream of streamBytes
-// bytes can hold it. A probe that found no picture (0 x 0) is refused too.
+// bytes can hold it. A probe that found no picture (0 x 0) is refused with
+// an empty `why`: the decoder has already said why on stderr, and a
+// damaged stream gets no notice of its own (decoding errors stay off the
+// screen), so owners show a notice only when `why` is not empty.
 bool CheckPicture(const TextureLoader& probed, TextureUse use, int64_t streamBytes, char* why, size_t whyBytes);
 
 // CheckPicture, then the show's budget: a zeroed buffer of the probed

@@ -105,10 +105,11 @@ TEST(PictureLimits, CheckPictureHoldsEachUseToItsSizeAndTheStreamToItsPicture) {
     EXPECT_NE(std::string(why).find(c.refusal), std::string::npos) << why;
   }
 
+  // No picture: refused without a reason of its own (the decoder gave one).
   TextureLoader nothing;
-  char why[320] = "";
+  char why[320] = "x";
   EXPECT_FALSE(CheckPicture(nothing, TextureUse::LayerPicture, 1000, why, sizeof why));
-  EXPECT_NE(std::string(why).find("no readable picture"), std::string::npos) << why;
+  EXPECT_STREQ(why, "");
 }
 
 TEST(PictureLimits, NewPictureKeepsTheShowWithinItsBudgetAndDeleteGivesItBack) {
