@@ -10,13 +10,13 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 out="$root/build-fuzz"
 
-# Target, its number of runs in CI, and its own options. The GL driver keeps
-# allocations from one input to the next, so the layer, flash, flare and
-# particle target would stop the world for a leak check after every input:
-# it runs without leak detection (the sanitizer test run checks those owners
-# for leaks).
-targets="V3DReaderFuzz:10000 V2DOwnersFuzz:2000:-detect_leaks=0 MarksFileFuzz:20000 ConfigFileFuzz:40000
-JpegStreamFuzz:20000 Mp3RegionFuzz:4000"
+# Target, its number of runs in CI (5 to 20 s of CPU each) and its own
+# options. The GL driver keeps allocations from one input to the next, so the
+# layer, flash, flare and particle target would stop the world for a leak
+# check after every input: it runs without leak detection (the sanitizer
+# test run checks those owners for leaks).
+targets="V3DReaderFuzz:10000 V2DOwnersFuzz:5000:-detect_leaks=0 MarksFileFuzz:20000 ConfigFileFuzz:40000
+JpegStreamFuzz:20000 Mp3RegionFuzz:20000"
 
 mode=time
 seconds=600
