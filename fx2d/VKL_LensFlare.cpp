@@ -10,6 +10,7 @@
 #include "fx2d/VKL_V2DReader.h"
 #include "platform/VKL_Notify.h"
 #include "textures/VKL_TextureLoader.h"
+#include "textures/VKL_PictureLimits.h"
 #include "textures/VKL_TextureUpload.h"
 
 namespace {
@@ -84,13 +85,20 @@ void LensFlare::LoadPictures(V2DReader* v2d, const char* path) {
   for (int k = 0; k < kMaxPictures && v2d->NextRecord(&record, kTextureCount); ++k) {
     unsigned char* picture = pictures + k * kPictureBytes;
     loader.ProbeStream(v2d->PictureStream(record));
-    if (loader.Width() != kPictureSide || loader.Height() != kPictureSide) {
-      char text[128];
-      std::snprintf(text, sizeof text, "flare picture %d is %d x %d; flare pictures are 128 x 128.", k + 1,
-                    loader.Width(), loader.Height());
-      Notice(path, text);
+    // A refused picture is not decoded: its texture stays black, which the
+    // additive blend draws as nothing.
+    char why[320];
+    if (!CheckPicture(loader, TextureUse::LensFlare, record.jpegSize, why, sizeof why)) {
+      if (why[0]) v2d->ReportPicture(record, why);
+    } else {
+      if (loader.Width() != kPictureSide || loader.Height() != kPictureSide) {
+        char text[128];
+        std::snprintf(text, sizeof text, "flare picture %d is %d x %d; flare pictures are 128 x 128.", k + 1,
+                      loader.Width(), loader.Height());
+        Notice(path, text);
+      }
+      loader.DecodeStream(v2d->PictureStream(record), picture, kPictureBytes);
     }
-    loader.DecodeStream(v2d->PictureStream(record), picture, kPictureBytes);
     UploadPicture(TextureUse::LensFlare, textures[record.slot], kPictureSide, kPictureSide, picture);
   }
   v2d->ReportProblem();

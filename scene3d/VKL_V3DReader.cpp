@@ -11,15 +11,13 @@
 #include "engine/VKL_Random.h"
 #include "platform/VKL_Notify.h"
 #include "platform/VKL_RegularFile.h"
+#include "textures/VKL_PictureLimits.h"
 #include "textures/VKL_TextureLoader.h"
 
 namespace {
 const char kCaption[] = "V3D Loading ERROR";
 const float kDegreesPerRadian = 180.0f / 3.14159265358979f;
 const long kHeaderSize = 56;
-// Largest embedded picture side accepted; bigger ones are refused rather
-// than allocated.
-const int32_t kMaxPictureSide = 8192;
 // Smallest possible record of each kind, to refuse counts the file cannot hold.
 const uint64_t kMinObjectBytes = 30;
 const uint64_t kMinMaterialBytes = 58;
@@ -51,7 +49,7 @@ T* Allocate(uint64_t count) {
 }
 }  // namespace
 
-V3DReader::V3DReader(Scene3D& target, FILE* file) : scene(target), in(file) {}
+V3DReader::V3DReader(Scene3D& target, FILE* file, const char* name) : scene(target), in(file), fileName(name) {}
 V3DReader::~V3DReader() { delete[] block; }
 
 const uint8_t* V3DReader::Block(uint64_t bytes) {
@@ -415,18 +413,20 @@ bool V3DReader::ReadTextureEntry(SceneMaterial& m, uint32_t materialIndex, int s
   if (dataSize > 0) {
     TextureLoader decoder;
     decoder.ProbeStream(in.File());
-    const int32_t width = decoder.Width(), height = decoder.Height();
-    if (width > kMaxPictureSide || height > kMaxPictureSide)
-      return Fail("material %u: texture %d is %d x %d pixels, at most %d x %d are supported", materialIndex, slot,
-                  width, height, kMaxPictureSide, kMaxPictureSide);
-    if (width > 0 && height > 0) {
-      const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 3;
-      s.pixels = Allocate<uint8_t>(bytes);
-      if (!s.pixels) return Fail("material %u: out of memory for texture %d", materialIndex, slot);
+    // A refused picture leaves the slot without pixels, like a missing one;
+    // the scene loads on.
+    char why[320];
+    s.pixels = NewPicture(decoder, TextureUse::SceneMaterial, dataSize, why, sizeof why);
+    if (s.pixels) {
       in.Seek(start);
-      decoder.DecodeStream(in.File(), s.pixels, bytes);
-      s.width = m.width = width;
-      s.height = m.height = height;
+      decoder.DecodeStream(in.File(), s.pixels, decoder.PictureBytes());
+      s.width = m.width = decoder.Width();
+      s.height = m.height = decoder.Height();
+    } else if (why[0]) {
+      char text[512];
+      std::snprintf(text, sizeof text, "%s: material %u, texture %d (\"%s\") refused: %s.", fileName, materialIndex,
+                    slot, name, why);
+      Notify(kCaption, text, NotifyKind::Information);
     }
   }
   in.Seek(start + static_cast<long>(dataSize));
@@ -602,7 +602,7 @@ void Scene3D::SceneLoad(const char* fileName) {
     NotifyFileProblem(kCaption, "V3D Scene File Not Founde.", fileName, refusal.text, NotifyKind::Information);
     return;
   }
-  V3DReader reader(*this, file);
+  V3DReader reader(*this, file, fileName);
   const bool read = reader.Read();
   std::fclose(file);
   if (read) return;

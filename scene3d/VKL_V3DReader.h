@@ -10,7 +10,8 @@
 // stops the read; Fault() then says what it was.
 class V3DReader {
  public:
-  V3DReader(Scene3D& scene, FILE* file);
+  // fileName names the file in notices.
+  V3DReader(Scene3D& scene, FILE* file, const char* fileName);
   virtual ~V3DReader();
 
   bool Read();
@@ -45,6 +46,7 @@ class V3DReader {
 
   Scene3D& scene;
   ByteReader in;
+  const char* fileName;
   uint32_t texturesUsed = 0;
   uint8_t* block = nullptr;
   uint64_t blockCapacity = 0;

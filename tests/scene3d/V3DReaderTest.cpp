@@ -387,17 +387,19 @@ TEST(V3DReader, RefusesBrokenFiles) {
   }
 }
 
-TEST(V3DReader, RefusesPicturesTooBigToHold) {
+// A picture too big for a scene texture is refused with a notice; the scene
+// loads without it.
+TEST(V3DReader, RefusesPicturesTooBigToHoldAndLoadsTheScene) {
   V3DScene d = SmallScene();
   std::vector<uint8_t> jpeg = SolidJpeg(8, 8, 1, 2, 3);
-  for (size_t i = 2; i + 8 < jpeg.size(); ++i)
-    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
-      jpeg[i + 5] = 0x23, jpeg[i + 6] = 0x28;  // 9000 rows
-      break;
-    }
+  SetJpegFrameSize(jpeg, 8, 9000);
   d.materials[0].texture.jpeg = jpeg;
   Scene3D scene;
-  LoadBytes(scene, EncodeV3D(d));
-  EXPECT_NE(std::string(scene.LoadFault()).find("8 x 9000 pixels"), std::string::npos) << scene.LoadFault();
-  EXPECT_EQ(scene.materialCount, 0u);
+  const std::string notice = LoadBytes(scene, EncodeV3D(d));
+  EXPECT_NE(notice.find("material 0, texture 0 (\"plain.jpg\") refused: the picture is 8 x 9000 pixels"),
+            std::string::npos)
+      << notice;
+  ASSERT_EQ(scene.materialCount, 1u);
+  EXPECT_EQ(scene.materials[0].slots[0].pixels, nullptr);
+  EXPECT_STREQ(scene.LoadFault(), "");
 }

@@ -1,5 +1,7 @@
 #pragma once
 // Small picture fixtures for the texture and 2D layer tests.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -16,6 +18,25 @@ inline std::vector<uint8_t> SolidPicture(int width, int height, uint8_t r, uint8
 
 inline std::vector<uint8_t> SolidJpeg(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
   return EncodeJpeg(SolidPicture(width, height, r, g, b).data(), width, height, 3, 95);
+}
+
+// Rewrites the frame size a baseline JPEG declares in its SOF0 marker.
+inline void SetJpegFrameSize(std::vector<uint8_t>& jpeg, uint16_t width, uint16_t height) {
+  for (size_t i = 2; i + 8 < jpeg.size(); ++i) {
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+      jpeg[i + 5] = height >> 8, jpeg[i + 6] = height & 0xFF;
+      jpeg[i + 7] = width >> 8, jpeg[i + 8] = width & 0xFF;
+      return;
+    }
+  }
+  ADD_FAILURE() << "no SOF0 marker";
+}
+
+// A small solid JPEG whose header declares width x height pixels.
+inline std::vector<uint8_t> ForgedJpeg(uint16_t width, uint16_t height) {
+  std::vector<uint8_t> jpeg = SolidJpeg(8, 8, 90, 90, 90);
+  SetJpegFrameSize(jpeg, width, height);
+  return jpeg;
 }
 
 // A temporary file holding bytes, removed when the object goes away.
