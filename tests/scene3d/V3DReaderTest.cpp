@@ -381,7 +381,7 @@ TEST(V3DReader, RefusesBrokenFiles) {
     Scene3D scene;
     const std::string notices = LoadBytes(scene, bytes);
     EXPECT_NE(std::string(scene.LoadFault()).find(c.fault), std::string::npos) << scene.LoadFault();
-    EXPECT_EQ(notices.rfind("V3D Loading ERROR: /tmp/vesk_picture_", 0), 0u) << notices;
+    EXPECT_EQ(notices.rfind("V3D Loading ERROR: " + TempFolder() + "/vesk_picture_", 0), 0u) << notices;
     EXPECT_EQ(Counts(scene), (std::vector<uint32_t>{0, 0, 0, 0, 0}));
     EXPECT_EQ(scene.objects, nullptr);
   }

@@ -1,0 +1,23 @@
+#include "tools/ToolSceneLoad.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "scene3d/VKL_Scene3D.h"
+
+bool LoadSceneInScratch(const std::string& file, Scene3D& scene) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path absolute = fs::absolute(file, error);
+  const fs::path previous = fs::current_path(error);
+  std::string scratch = (fs::temp_directory_path(error) / "vesk-tool-XXXXXX").string();
+  const bool inScratch = mkdtemp(scratch.data()) != nullptr;
+  if (inScratch) fs::current_path(scratch, error);
+  scene.SceneLoad(absolute.c_str());
+  if (inScratch) {
+    fs::current_path(previous, error);
+    fs::remove_all(scratch, error);
+  }
+  return scene.LoadFault()[0] == '\0';
+}
