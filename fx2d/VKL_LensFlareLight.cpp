@@ -10,14 +10,11 @@
 #include "scene3d/VKL_Scene3D.h"
 
 namespace {
-// How far in front of the camera the flare is laid: one unit, or just past
-// the near plane of a perspective projection whose near plane lies farther,
-// so the quads are not clipped away.
-float FlareDistance(const double projection[16]) {
-  if (projection[11] != -1.0 || projection[10] == 1.0) return 1.0f;
+// The near plane of a perspective projection; 0 for any other projection.
+double NearPlane(const double projection[16]) {
+  if (projection[11] != -1.0 || projection[10] == 1.0) return 0.0;
   const double nearPlane = projection[14] / (projection[10] - 1.0);
-  if (!std::isfinite(nearPlane) || nearPlane < 1.0) return 1.0f;
-  return static_cast<float>(nearPlane * 1.01);
+  return std::isfinite(nearPlane) && nearPlane > 0.0 ? nearPlane : 0.0;
 }
 }  // namespace
 
@@ -51,7 +48,17 @@ void SceneLight::DrawFlare(const float eye[3], const float cameraTarget[3]) {
     glowFrozen = true;
   }
   flare.Fade(!covered);
-  flare.DrawElements(ComputeFlareLine(eye, cameraTarget, position, FlareDistance(projection)));
+
+  // The line lies one unit in front of the camera, or farther out where the
+  // near plane would cut a quad: moved out from the eye, every quad keeps
+  // its place and size on screen. A line that reaches the eye's plane
+  // cannot be seen at any distance.
+  FlareLine line = ComputeFlareLine(eye, cameraTarget, position, 1.0f);
+  const float nearest = flare.NearestDepth(line, modelView);
+  if (!(nearest > 0.0f)) return;
+  const float wanted = static_cast<float>(NearPlane(projection) * 1.01);
+  if (nearest < wanted) line = ComputeFlareLine(eye, cameraTarget, position, wanted / nearest);
+  flare.DrawElements(line);
 }
 
 void Scene3D::AttachLensFlare(const char* fileName, int32_t lightIndex) {

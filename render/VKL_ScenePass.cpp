@@ -75,7 +75,10 @@ static void DrawObjects(Scene3D& scene) {
 }
 
 // Glow sprites and lens flares are drawn additively over every object.
+// They write no depth, so a flare's coverage test sees the objects only,
+// not the glows drawn at its light just before.
 static void BeginLightEffects() {
+  glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glPushAttrib(GL_LIGHTING_BIT);
   glDisable(GL_LIGHTING);

@@ -72,7 +72,7 @@ TEST(ConfigTool, PrintsTheValuesAndTheKeysNotFound) {
   ASSERT_EQ(r.status, 0) << r.output;
   for (const char* expected :
        {"KEYBOARD:         keyboard recording on\n", "USEMP3:           music off\n", "start 30 seconds\n",
-        "music file \"escena/vesk.v3d\"", "keys not found: RENDERACTIONS: LOADACTIONS: SAVEACTIONS: MP3STARTOFFSET:\n"})
+        "music file \"escena/vesk.v3d\" (the line names \"x.mp3\")\n", "keys not found: RENDERACTIONS: LOADACTIONS: SAVEACTIONS: MP3STARTOFFSET:\n"})
     EXPECT_NE(r.output.find(expected), std::string::npos) << expected << "\n" << r.output;
 
   const ProgramRun missing = RunTool("config-info " + ShellQuote(dir / "none.ini"));
