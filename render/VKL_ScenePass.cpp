@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "fx2d/VKL_GlowSprites.h"
+#include "fx2d/VKL_LensFlareSteps.h"
 #include "fx2d/VKL_Particle_EmitSlots.h"
 #include "render/VKL_DrawObject.h"
 #include "render/VKL_Lights.h"
@@ -75,10 +76,7 @@ static void DrawObjects(Scene3D& scene) {
 }
 
 // Glow sprites and lens flares are drawn additively over every object.
-// They write no depth, so a flare's coverage test sees the objects only,
-// not the glows drawn at its light just before.
 static void BeginLightEffects() {
-  glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glPushAttrib(GL_LIGHTING_BIT);
   glDisable(GL_LIGHTING);
@@ -116,6 +114,10 @@ int Scene3D::DrawScene() {
   DrawObjects(*this);
   BeginLightEffects();
   const SceneCamera& camera = ActiveCamera(*this);
+  // Every flare's coverage test reads the depth the objects left, before
+  // any glow sprite is drawn at its light's depth.
+  for (uint32_t i = 0; i < lightCount; ++i)
+    if (lights[i].flareVisible) FlareCoverStep(lights[i]);
   for (uint32_t i = 0; i < lightCount; ++i) {
     SceneLight& light = lights[i];
     if (light.glowEnabled && light.glowVisible) {
@@ -124,7 +126,7 @@ int Scene3D::DrawScene() {
       glBindTexture(GL_TEXTURE_2D, textureNames[kGlowTextureB]);
       DrawGlowB(light);
     }
-    if (light.flareVisible) light.DrawFlare(camera.position, camera.target);
+    if (light.flareVisible) DrawFlareElements(light, camera.position, camera.target);
   }
   DrawParticleSystems(*this);
   for (const StrandSystem& strand : strands) strand.DrawStrands();

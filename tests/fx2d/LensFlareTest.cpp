@@ -494,34 +494,40 @@ TEST_F(FlareInView, EveryElementShowsWhateverTheNearPlaneAndTheViewDirection) {
 
 namespace {
 // A dark square facing the camera (at (0, 0, 20), looking at the origin),
-// left of the view's centre, and behind it and off to the right a light
-// with its flare (element 5 only) and both glow sprites on, drawn by the
-// scene pass with the near plane of the show's flare scene.
+// left of the view's centre; behind it and off to the right light 1 with
+// its flare (element 5 only) and both glow sprites on; and light 0, with
+// its glow sprites only, halfway between the camera and light 1 and in
+// line with them. Drawn by the scene pass with the near plane of the
+// show's flare scene.
 class FlareInScene : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(gl.ok());
     V3DScene d = LitSquareScene(10, 10, 10);
     d.cameras[0].position = {0, -20, 0};
-    d.lights[0].position = {6, 10, 1};  // (6, 1, -10) once loaded
+    d.lights.push_back(d.lights[0]);
+    d.lights[0].position = {3, -5, 0.5f};  // (3, 0.5, 5) once loaded
+    d.lights[1].position = {6, 10, 1};     // (6, 1, -10)
     TempFile file(EncodeV3D(d));
     TempFile flare(FlareFile());
     // Notices: the driver has no register combiners, there are no glow pictures.
     testing::internal::CaptureStderr();
     scene.SceneLoad(file.path());
     scene.SetupTextures();
-    scene.AttachLensFlare(flare.path(), 0);
+    scene.AttachLensFlare(flare.path(), 1);
     testing::internal::GetCapturedStderr();
     ASSERT_STREQ(scene.LoadFault(), "");
-    ASSERT_TRUE(scene.lights[0].hasFlare);
+    ASSERT_TRUE(scene.lights[1].hasFlare);
     scene.aspectRatio = 1.0f;
     scene.nearPlane = 1.5f;
     scene.cameras[0].fov = 60.0f;
     scene.ActivateSceneState();
-    SceneLight& l = scene.lights[0];
-    ASSERT_TRUE(l.glowEnabled);
-    l.glowVisible = true;
-    l.glowSizeA = l.glowSizeB = 0.5f;  // small sprites, away from the view's centre
+    for (SceneLight* glowing : {&scene.lights[0], &scene.lights[1]}) {
+      ASSERT_TRUE(glowing->glowEnabled);
+      glowing->glowVisible = true;
+      glowing->glowSizeA = glowing->glowSizeB = 0.5f;  // small sprites, away from the view's centre
+    }
+    SceneLight& l = scene.lights[1];
     l.occlusionShrink = 0.1f;
     l.occludedMinA = l.occludedMinB = 0.2f;
     l.glowGrowingA = l.glowGrowingB = true;
@@ -543,7 +549,7 @@ class FlareInScene : public testing::Test {
     const SceneObject& square = scene.objects[0];
     for (uint32_t i = 0; i < square.vertexCount; ++i) square.vertices[i].position[0] += dx;
   }
-  float Opacity() const { return scene.lights[0].flare.elements[5].colour[3]; }
+  float Opacity() const { return scene.lights[1].flare.elements[5].colour[3]; }
 
   HeadlessGL gl{160, 160};
   std::unique_ptr<Scene3D> ownedScene = std::make_unique<Scene3D>();
@@ -551,9 +557,10 @@ class FlareInScene : public testing::Test {
 };
 }  // namespace
 
-TEST_F(FlareInScene, ShowsThroughItsGlowsAndFadesWhileAnObjectCoversTheLight) {
-  const SceneLight& light = scene.lights[0];
-  // In view and uncovered: the glows drawn at the light do not hide it.
+TEST_F(FlareInScene, ShowsThroughGlowSpritesAndFadesWhileAnObjectCoversTheLight) {
+  const SceneLight& light = scene.lights[1];
+  // In view and uncovered: the glow sprites in front of the light (its own,
+  // and light 0's) do not count as covering it.
   for (int frame = 0; frame < 3; ++frame) {
     EXPECT_NEAR(Frame(), 140, 4) << frame;
     EXPECT_EQ(Opacity(), 0.7f) << frame;
