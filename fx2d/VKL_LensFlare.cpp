@@ -143,6 +143,11 @@ float LensFlare::NearestDepth(const FlareLine& line, const double modelView[16])
 void LensFlare::DrawElements(const FlareLine& line) const {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  // The quads lie in front of everything: written into the depth buffer
+  // they would cut holes in what is drawn after them.
+  GLboolean depthWrites = GL_FALSE;
+  glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+  glDepthMask(GL_FALSE);
   const float texture[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   for (const FlareElement& e : elements) {
     float corners[4][3];
@@ -156,4 +161,5 @@ void LensFlare::DrawElements(const FlareLine& line) const {
     }
     glEnd();
   }
+  glDepthMask(depthWrites);
 }

@@ -563,6 +563,9 @@ TEST_F(FlareInScene, ShowsThroughGlowSpritesAndFadesWhileAnObjectCoversTheLight)
   // and light 0's) do not count as covering it.
   for (int frame = 0; frame < 3; ++frame) {
     EXPECT_NEAR(Frame(), 140, 4) << frame;
+    float depth = 0.0f;  // the flare writes no depth: it would hide what comes after it
+    glReadPixels(80, 80, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    EXPECT_EQ(depth, 1.0f) << frame;
     EXPECT_EQ(Opacity(), 0.7f) << frame;
     EXPECT_TRUE(light.glowFrozen) << frame;
   }
