@@ -119,7 +119,9 @@ void V3DReader::ReadPoint(float out[3]) {
   out[2] = -p[1];
 }
 
-uint32_t V3DReader::LastFrame() const { return static_cast<uint32_t>(std::max(scene.frameCount - 2, 1)); }
+uint32_t V3DReader::LastFrame() const {
+  return static_cast<uint32_t>(std::min(std::max(scene.frameCount - 2, 1), scene.frameCount));
+}
 
 bool V3DReader::CoversFrames(uint32_t keyCount, const char* what, uint32_t index) {
   if (keyCount > LastFrame()) return true;
@@ -349,7 +351,6 @@ bool V3DReader::ReadObjectTracks(SceneObject& o, uint32_t index) {
 
   const uint32_t blocks = static_cast<uint32_t>(scene.frameCount) + 1;
   if (o.vertexCount == 0) return Fail("object %u (%s): a morph track without vertices", index, o.name);
-  if (blocks <= LastFrame()) return Fail("object %u (%s): a morph track needs at least 1 frame", index, o.name);
   const uint64_t values = static_cast<uint64_t>(blocks) * o.vertexCount;
   if (!Fits(values, 12, "object", index)) return false;
   o.morphBlocks = Allocate<MorphVertex>(values);
@@ -438,9 +439,10 @@ bool V3DReader::CheckSubMaterials() {
     const SceneObject& o = scene.objects[i];
     const SceneMaterial& m = scene.materials[o.materialIndex];
     if (!m.multi) continue;  // the ids are reset to 0 when the material is bound
+    // Drawing binds the id's low byte; the high byte is ignored.
     const uint32_t slots = std::max<uint32_t>(m.subMaterialCount, 1);
     for (uint32_t f = 0; f < o.faceCount; ++f)
-      if (o.faces[f].subMaterial >= slots)
+      if ((o.faces[f].subMaterial & 0xFFu) >= slots)
         return Fail("object %u (%s): face %u uses sub-material %u, material %u has %u", i, o.name, f,
                     o.faces[f].subMaterial, o.materialIndex, m.subMaterialCount);
   }
@@ -491,6 +493,9 @@ bool V3DReader::ReadCamera(SceneCamera& c, uint32_t index) {
     c.fovTrack = Allocate<float>(samples + 1);
     if (!c.fovTrack) return Fail("camera %u: out of memory for its field-of-view track", index);
     for (uint32_t i = 0; i < samples; ++i) c.fovTrack[i] = in.F32() * kDegreesPerRadian;
+    // The spare entry repeats the last value: a scene of frameCount 0 is
+    // read at frame 1.
+    c.fovTrack[samples] = c.fovTrack[samples - 1];
   }
 
   c.posAnimated = in.U8() == 1;

@@ -1,9 +1,11 @@
 #pragma once
 // Small picture fixtures for the texture and 2D layer tests.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -39,12 +41,21 @@ inline std::vector<uint8_t> ForgedJpeg(uint16_t width, uint16_t height) {
   return jpeg;
 }
 
+// The folder temporary files go to: TMPDIR, or /tmp without it.
+inline std::string TempFolder() {
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+  return error ? std::string("/tmp") : std::filesystem::absolute(folder).string();
+}
+
 // A temporary file holding bytes, removed when the object goes away.
 class TempFile {
  public:
   explicit TempFile(const std::vector<uint8_t>& bytes) {
-    char name[] = "/tmp/vesk_picture_XXXXXX";
-    const int fd = mkstemp(name);
+    std::string name = TempFolder() + "/vesk_picture_XXXXXX";
+    const int fd = mkstemp(name.data());
+    EXPECT_GE(fd, 0) << "can't make " << name;
+    if (fd < 0) return;
     path_ = name;
     FILE* f = fdopen(fd, "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), f);
