@@ -546,8 +546,9 @@ class FlareInScene : public testing::Test {
   // Slides the square along X; 10 to the right of where it starts it covers
   // the light.
   void MoveSquare(float dx) {
-    const SceneObject& square = scene.objects[0];
+    SceneObject& square = scene.objects[0];
     for (uint32_t i = 0; i < square.vertexCount; ++i) square.vertices[i].position[0] += dx;
+    square.ShapeChanged();
   }
   float Opacity() const { return scene.lights[1].flare.elements[5].colour[3]; }
 
