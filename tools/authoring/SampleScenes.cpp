@@ -65,10 +65,15 @@ Camera OrbitingCamera(const std::string& name, int frames, Vec3 target, float ra
   return c;
 }
 
+// The composition makes every light a spot with a narrow cone (exponents
+// of 1 to 12), so each light is aimed at the middle of its scene: an
+// unaimed one would leave the scene dark whenever it points away.
 Light Omni(Vec3 position, Colour colour) {
   Light l;
   l.position = position;
   l.colour = colour;
+  l.hasTarget = true;
+  l.target = V(0, 0, 0);
   return l;
 }
 
@@ -82,6 +87,7 @@ Light Spot(Vec3 position, Vec3 target, Colour colour) {
 Light Circling(int frames, Vec3 centre, float radius, float height, float turns, float phase,
                Colour colour) {
   Light l = Omni({}, colour);
+  l.target = centre;
   l.positions = Orbit(frames, centre, radius, height, turns, phase);
   l.position = l.positions[0];
   return l;
@@ -157,8 +163,8 @@ Scene StarScene() {
   s.objects.push_back(Static("Box01", Box(20, 20, 20), 1));
   s.objects.push_back(Static("Floor", Translated(Plane(700, 700, 40, 40, 6), V(0, 0, -70)), 3));
   s.lights = {
-      Circling(F, V(0, 0, 0), 120, 40, 1, 0.0f, {1.0f, 0.6f, 0.3f}),
-      Circling(F, V(0, 0, 0), 120, -30, -1, 0.5f, {0.3f, 0.6f, 1.0f}),
+      Circling(F, V(0, 0, 0), 100, 60, 1, 0.0f, {1.0f, 0.6f, 0.3f}),
+      Circling(F, V(0, 0, 0), 100, -40, -1, 0.5f, {0.3f, 0.6f, 1.0f}),
       Spot(V(200, -200, 250), V(0, 0, 0), {0.8f, 0.8f, 0.9f}),
       Spot(V(-250, 100, 200), V(0, 0, -60), {0.6f, 0.4f, 0.8f}),
       Spot(V(0, 250, -20), V(0, 0, 0), {0.4f, 0.7f, 0.6f}),
@@ -167,9 +173,9 @@ Scene StarScene() {
   s.lights[2].targets = Orbit(F, V(0, 0, 0), 60, 0, 2, 0.0f);
   s.cameras = {
       OrbitingCamera("Camera01", F, V(0, 0, 0), 240, 70, 1, 0.0f),
-      OrbitingCamera("Camera02", F, V(0, 0, 0), 170, -20, -1, 0.25f),
+      OrbitingCamera("Camera02", F, V(0, 0, 0), 270, -10, -1, 0.25f),
       FixedCamera("Camera03", V(40, -60, 320), V(0, 0, 0)),
-      OrbitingCamera("Camera04", F, V(0, 0, 10), 130, 30, 2, 0.6f),
+      OrbitingCamera("Camera04", F, V(0, 0, 10), 280, 90, 2, 0.6f),
       FixedCamera("Camera05", V(-380, -260, 60), V(0, 0, 0)),
       OrbitingCamera("Camera06", F, V(0, 0, 0), 520, 120, 0.5f, 0.1f),
   };
@@ -187,7 +193,7 @@ Scene GamutScene() {
   const int F = 240;
   Scene s{"test02.v3d", F, {}, {}, {}, {}, {}};
   s.materials = {
-      Layered("back", Marble(128, 128, kCoolPalette, 7), EnvironmentMap(64, 64, kCoolPalette),
+      Layered("back", Dimmed(Marble(128, 128, kCoolPalette, 7), 0.7f), EnvironmentMap(64, 64, kCoolPalette),
               {0.7f, 0.8f, 1.0f}),
       Layered("gamut", Plasma(128, 128, kWarmPalette, 8), EnvironmentMap(64, 64, kWarmPalette),
               {1.0f, 0.9f, 0.8f}),
@@ -214,19 +220,21 @@ Scene GamutScene() {
     ring.positions = Orbit(F, V(0, 0, 0), 95 + 12 * k, 25 * (k - 1.5f), k % 2 ? -1 : 1, k / 4.0f);
     s.objects.push_back(ring);
   }
-  Object drooler = Spinning("Drooler", Sphere(45, 64, 40), 2, F, V(0, 0, 1), 0.8f);
+  // The deform programs tear the drooler into shards: kept small, so they
+  // fly round it instead of filling the view.
+  Object drooler = Spinning("Drooler", Sphere(28, 64, 40), 2, F, V(0, 0, 1), 0.8f);
   s.objects.push_back(drooler);
   s.lights = {
-      Circling(F, V(0, 0, 0), 140, 60, 1, 0.0f, {1.0f, 0.5f, 0.2f}),
-      Circling(F, V(0, 0, 0), 150, -40, -1, 0.3f, {0.2f, 0.5f, 1.0f}),
-      Circling(F, V(0, 0, 0), 160, 10, 2, 0.6f, {0.7f, 1.0f, 0.4f}),
+      Circling(F, V(0, 0, 0), 70, 110, 1, 0.0f, {1.0f, 0.5f, 0.2f}),
+      Circling(F, V(0, 0, 0), 80, -100, -1, 0.3f, {0.2f, 0.5f, 1.0f}),
+      Circling(F, V(0, 0, 0), 60, 130, 2, 0.6f, {0.7f, 1.0f, 0.4f}),
       Spot(V(0, -300, 200), V(0, 0, 0), {0.9f, 0.9f, 0.9f}),
   };
   s.cameras = {
-      OrbitingCamera("Camera01", F, V(0, 0, 0), 95, 20, 1, 0.1f),
-      OrbitingCamera("Camera02", F, V(0, 0, 0), 220, 90, -1, 0.4f),
-      FixedCamera("Camera03", V(0, -260, 40), V(0, 0, 20)),
-      OrbitingCamera("Camera04", F, V(0, 0, 30), 120, -60, 0.5f, 0.8f),
+      OrbitingCamera("Camera01", F, V(0, 0, 0), 200, 20, 1, 0.1f),
+      OrbitingCamera("Camera02", F, V(0, 0, 0), 260, 90, -1, 0.4f),
+      FixedCamera("Camera03", V(0, -320, 90), V(0, 0, 20)),
+      OrbitingCamera("Camera04", F, V(0, 0, 30), 250, -70, 0.5f, 0.8f),
   };
   return s;
 }
@@ -249,25 +257,28 @@ Scene RootsScene() {
   s.objects.push_back(Static("OUT", Inverted(Sphere(320, 32, 16)), 1));
   s.objects.push_back(Spinning("OUT01", Torus(115, 5, 48, 8), 2, F, V(1, 0, 0.2f), 0.9f));
   s.lights = {
-      Circling(F, V(0, 0, 0), 110, 50, 1, 0.0f, {0.4f, 1.0f, 0.5f}),
-      Circling(F, V(0, 0, 0), 120, -40, -1, 0.5f, {1.0f, 0.4f, 0.7f}),
+      Circling(F, V(0, 0, 0), 75, 70, 1, 0.0f, {0.4f, 1.0f, 0.5f}),
+      Circling(F, V(0, 0, 0), 80, -60, -1, 0.5f, {1.0f, 0.4f, 0.7f}),
       Spot(V(200, -150, 200), V(0, 0, 0), {0.8f, 0.8f, 0.8f}),
       Spot(V(-200, -150, -100), V(0, 0, 0), {0.5f, 0.5f, 0.9f}),
-      Circling(F, V(0, 0, 0), 180, 100, 2, 0.25f, {1.0f, 0.9f, 0.5f}),
-      Circling(F, V(0, 0, 0), 180, -100, -2, 0.75f, {0.5f, 0.9f, 1.0f}),
+      Circling(F, V(0, 0, 0), 150, 140, 2, 0.25f, {1.0f, 0.9f, 0.5f}),
+      Circling(F, V(0, 0, 0), 150, -140, -2, 0.75f, {0.5f, 0.9f, 1.0f}),
   };
   s.cameras = {
       OrbitingCamera("Camera01", F, V(0, 0, 0), 200, 60, 1, 0.0f),
       OrbitingCamera("Camera02", F, V(0, 0, -20), 240, -30, -1, 0.3f),
       FixedCamera("Camera03", V(0, -230, 120), V(0, 0, -10)),
       FixedCamera("Camera04", V(300, -300, 40), V(0, 0, 0)),
-      OrbitingCamera("Camera05", F, V(0, 0, 0), 110, 120, 0.5f, 0.6f),
+      OrbitingCamera("Camera05", F, V(0, 0, 0), 230, 90, 0.5f, 0.6f),
   };
   return s;
 }
 
 // Slot 5: a rocky cave round a large torus (strands grow from its vertices
-// 18 and 31), six circling lights that carry the particle systems.
+// 18 and 31), six circling lights that carry the particle systems. The
+// composition gives this scene's glows a half-size of up to 321 units and
+// its particles 40-100: the scene is built large, and its cameras far, so
+// that these read as lights and sparks rather than as a white screen.
 Scene CaveScene() {
   const int F = 300;
   Scene s{"test04.v3d", F, {}, {}, {}, {}, {}};
@@ -276,18 +287,20 @@ Scene CaveScene() {
       Layered("centre", Plasma(128, 128, kCoolPalette, 22), EnvironmentMap(64, 64, kCoolPalette),
               {0.8f, 0.9f, 1.0f}),
   };
-  s.objects.push_back(Static("COVA", Cave(800, 48, 24), 0));
-  s.objects.push_back(Static("CENTRE", Torus(60, 24, 64, 32), 1));
+  s.objects.push_back(Static("COVA", Cave(9000, 48, 24), 0));
+  Object centre = Spinning("CENTRE", Torus(650, 260, 64, 32), 1, F, V(0.3f, 1, 0.2f), 0.6f);
+  s.objects.push_back(centre);
   for (int k = 0; k < 6; ++k)
-    s.lights.push_back(Circling(F, V(0, 0, 0), 110 + 15 * k, 40 * std::sin(k * 1.3f), k % 2 ? -1 : 1,
+    s.lights.push_back(Circling(F, V(0, 0, 0), 1250 + 160 * k, 450 * std::sin(k * 1.3f), k % 2 ? -1 : 1,
                                 k / 6.0f, {0.5f + 0.5f * (k % 3 == 0), 0.5f + 0.5f * (k % 3 == 1),
                                            0.5f + 0.5f * (k % 3 == 2)}));
-  s.lights.push_back(Spot(V(0, 0, 400), V(0, 0, 0), {0.7f, 0.6f, 0.5f}));
+  s.lights.push_back(Spot(V(0, 0, 4000), V(0, 0, 0), {0.7f, 0.6f, 0.5f}));
+  // Fields of view 20, 30, 30 and 60 degrees (set by the composition).
   s.cameras = {
-      OrbitingCamera("Camera01", F, V(0, 0, 0), 560, 120, 0.5f, 0.0f),
-      FixedCamera("Camera02", V(300, -380, 80), V(0, 0, 0)),
-      OrbitingCamera("Camera03", F, V(0, 0, 0), 420, -60, -0.5f, 0.5f),
-      OrbitingCamera("Camera04", F, V(0, 0, 0), 250, 150, 1, 0.2f),
+      OrbitingCamera("Camera01", F, V(0, 0, 0), 7600, 1400, 0.5f, 0.0f),
+      FixedCamera("Camera02", V(3300, -4300, 900), V(0, 0, 0)),
+      OrbitingCamera("Camera03", F, V(0, 0, 0), 5600, -900, -0.5f, 0.5f),
+      OrbitingCamera("Camera04", F, V(0, 0, 0), 3300, 1500, 1, 0.2f),
   };
   return s;
 }
@@ -303,22 +316,25 @@ Scene BoxesScene() {
       Layered("box", Circuit(64, 64, kAcidPalette, 31), EnvironmentMap(64, 64, kCoolPalette),
               {0.9f, 1.0f, 0.9f}),
   };
-  s.objects.push_back(Static("Plane01", Translated(Plane(400, 400, 24, 24, 8), V(0, 0, -20)), 0));
+  s.objects.push_back(Static("Plane01", Translated(Plane(600, 600, 24, 24, 10), V(0, 0, -20)), 0));
+  // Five boxes hopping in a ring; the camera circles well outside it, so in
+  // the fog they stay boxes and never fill the view.
   for (int k = 0; k < 5; ++k) {
-    const float x = (k - 2) * 42.0f;
-    Object box = Spinning("Box0" + std::to_string(k + 1), Translated(Box(24, 24, 24, 2), V(x, 0, 0)), 1,
-                          F, V(k % 2, 1, 0.4f), 3.0f + k);
+    const float a = kTwoPi * k / 5;
+    const Vec3 at = V(45 * std::cos(a), 45 * std::sin(a), 0);
+    Object box = Spinning("Box0" + std::to_string(k + 1), Translated(Box(22, 22, 22, 2), at), 1, F,
+                          V(k % 2, 1, 0.4f), 3.0f + k);
     box.positions = Track(F, [=](float t) {
-      return V(x, 0, 12 + 20 * std::fabs(std::sin(kTwoPi * (t * 4 + k * 0.125f))));
+      return V(at.x, at.y, 10 + 18 * std::fabs(std::sin(kTwoPi * (t * 4 + k * 0.2f))));
     });
     box.scales = Breathe(F, 0.2f, 8);
     s.objects.push_back(box);
   }
-  s.cameras = {OrbitingCamera("Camera01", F, V(0, 0, 10), 95, 28, 1, 0.75f)};
+  s.cameras = {OrbitingCamera("Camera01", F, V(0, 0, 8), 150, 45, 1, 0.75f)};
   const std::vector<Vec3> eye = s.cameras[0].positions;
   s.lights = {
-      Circling(F, V(0, 0, 0), 60, 50, 1, 0.0f, {1.0f, 0.7f, 0.5f}),
-      Circling(F, V(0, 0, 0), 60, 50, 1, 0.5f, {0.5f, 0.7f, 1.0f}),
+      Circling(F, V(0, 0, 0), 75, 55, 1, 0.0f, {1.0f, 0.7f, 0.5f}),
+      Circling(F, V(0, 0, 0), 75, 55, 1, 0.5f, {0.5f, 0.7f, 1.0f}),
       Omni(V(0, 0, 0), {1.0f, 0.95f, 0.8f}),
       Spot(V(0, -100, 120), V(0, 0, 0), {0.8f, 0.8f, 0.8f}),
       Omni(V(150, 150, 30), {0.9f, 0.4f, 0.6f}),

@@ -20,7 +20,6 @@ std::vector<ShowCue> Cues() {
   };
   // Intro, beats 0-32: the title scene fades up from black and tours its cameras.
   at(0.25, {0, 42});
-  at(0.5, {64});
   at(8, {43});
   at(12, {56});
   at(16, {44, 59});
@@ -118,7 +117,8 @@ std::vector<ShowCue> Cues() {
   at(252, {5, 57});
   at(255, {18});
   // Finale, 256-320: back to the title with every camera and overlay.
-  at(256, {0, 67, 56});
+  // No white flash under the motion blur: the trails would hold it for a second.
+  at(256, {0, 56});
   at(260, {47, 7});
   at(264, {48});
   at(268, {49});
@@ -126,7 +126,7 @@ std::vector<ShowCue> Cues() {
   at(276, {25, 45});
   at(280, {14});
   at(284, {59});
-  at(288, {2, 68});
+  at(288, {2});
   at(296, {1});
   at(304, {0, 16});
   at(316, {24});
