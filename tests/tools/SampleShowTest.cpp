@@ -404,4 +404,9 @@ TEST_F(SampleShow, EngineCapturesTheShowWithoutAnyLoadingNotice) {
   EXPECT_EQ(output.find("Not Found"), std::string::npos) << output;
   EXPECT_TRUE(std::filesystem::exists(out / "frame000009.png")) << output;
   EXPECT_TRUE(std::filesystem::exists(out / "music.wav")) << output;
+  // The report reads the capture's own frames.
+  const ProgramRun report =
+      RunShellCommand(std::string(VESK_BINARY_DIR) + "/vesk-tool show-report " + out.Path() + " --fps 10 2>&1");
+  EXPECT_EQ(report.status, 0) << report.output;
+  EXPECT_NE(report.output.find("10 frames at 10 fps (0.00 - 1.00 s)"), std::string::npos) << report.output;
 }

@@ -65,15 +65,13 @@ Camera OrbitingCamera(const std::string& name, int frames, Vec3 target, float ra
   return c;
 }
 
-// The composition makes every light a spot with a narrow cone (exponents
-// of 1 to 12), so each light is aimed at the middle of its scene: an
-// unaimed one would leave the scene dark whenever it points away.
+// A light without a target shines into the screen from where it is, whatever
+// the camera: the composition's narrow spot cones then light what lies
+// behind it, seen from the camera.
 Light Omni(Vec3 position, Colour colour) {
   Light l;
   l.position = position;
   l.colour = colour;
-  l.hasTarget = true;
-  l.target = V(0, 0, 0);
   return l;
 }
 
@@ -87,7 +85,6 @@ Light Spot(Vec3 position, Vec3 target, Colour colour) {
 Light Circling(int frames, Vec3 centre, float radius, float height, float turns, float phase,
                Colour colour) {
   Light l = Omni({}, colour);
-  l.target = centre;
   l.positions = Orbit(frames, centre, radius, height, turns, phase);
   l.position = l.positions[0];
   return l;
@@ -268,7 +265,8 @@ Scene RootsScene() {
       OrbitingCamera("Camera01", F, V(0, 0, 0), 200, 60, 1, 0.0f),
       OrbitingCamera("Camera02", F, V(0, 0, -20), 240, -30, -1, 0.3f),
       FixedCamera("Camera03", V(0, -230, 120), V(0, 0, -10)),
-      FixedCamera("Camera04", V(300, -300, 40), V(0, 0, 0)),
+      // Inside the shell (radius 320), drifting a quarter turn round the roots.
+      OrbitingCamera("Camera04", F, V(0, 0, 0), 230, 40, 0.25f, 0.875f),
       OrbitingCamera("Camera05", F, V(0, 0, 0), 230, 90, 0.5f, 0.6f),
   };
   return s;
@@ -283,7 +281,7 @@ Scene CaveScene() {
   const int F = 300;
   Scene s{"test04.v3d", F, {}, {}, {}, {}, {}};
   s.materials = {
-      Plain("rock.jpg", Dimmed(Marble(128, 128, kWarmPalette, 21), 0.4f), {0.6f, 0.5f, 0.45f}),
+      Plain("rock.jpg", Dimmed(Marble(128, 128, kWarmPalette, 21), 0.6f), {0.7f, 0.6f, 0.5f}),
       Layered("centre", Plasma(128, 128, kCoolPalette, 22), EnvironmentMap(64, 64, kCoolPalette),
               {0.8f, 0.9f, 1.0f}),
   };
@@ -294,7 +292,7 @@ Scene CaveScene() {
     s.lights.push_back(Circling(F, V(0, 0, 0), 1250 + 160 * k, 450 * std::sin(k * 1.3f), k % 2 ? -1 : 1,
                                 k / 6.0f, {0.5f + 0.5f * (k % 3 == 0), 0.5f + 0.5f * (k % 3 == 1),
                                            0.5f + 0.5f * (k % 3 == 2)}));
-  s.lights.push_back(Spot(V(0, 0, 4000), V(0, 0, 0), {0.7f, 0.6f, 0.5f}));
+  s.lights.push_back(Spot(V(0, 0, 1600), V(0, 0, 0), {0.9f, 0.8f, 0.7f}));
   // Fields of view 20, 30, 30 and 60 degrees (set by the composition).
   s.cameras = {
       OrbitingCamera("Camera01", F, V(0, 0, 0), 7600, 1400, 0.5f, 0.0f),

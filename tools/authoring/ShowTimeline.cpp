@@ -18,15 +18,16 @@ std::vector<ShowCue> Cues() {
   auto at = [&c](double beat, std::initializer_list<int> actions) {
     for (int a : actions) c.push_back({beat, a});
   };
-  // Intro, beats 0-32: the title scene fades up from black and tours its cameras.
+  // Intro, beats 0-32: the title scene fades up from black, seen from its
+  // front cameras (the lit side), with trails from beat 8.
   at(0.25, {0, 42});
-  at(8, {43});
-  at(12, {56});
-  at(16, {44, 59});
+  at(8, {56});
+  at(12, {44});
+  at(16, {59});
   at(20, {50, 50});
-  at(24, {45});
+  at(24, {42});
   at(26, {51, 51});
-  at(28, {46, 52});
+  at(28, {44, 52});
   at(30, {53});
   at(31, {67});
   // Groove, 32-64: the star chamber.
