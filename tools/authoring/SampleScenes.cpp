@@ -330,17 +330,20 @@ Scene BoxesScene() {
   }
   s.cameras = {OrbitingCamera("Camera01", F, V(0, 0, 8), 150, 45, 1, 0.75f)};
   const std::vector<Vec3> eye = s.cameras[0].positions;
+  // The fog colours a glow's whole square, so the glowing lights 0, 1 and 3
+  // shine from high above, out of view, and the flare light is far away in
+  // the sky: small squares, with the flare drawn unfogged in front.
   s.lights = {
-      Circling(F, V(0, 0, 0), 75, 55, 1, 0.0f, {1.0f, 0.7f, 0.5f}),
-      Circling(F, V(0, 0, 0), 75, 55, 1, 0.5f, {0.5f, 0.7f, 1.0f}),
+      Circling(F, V(0, 0, 0), 60, 420, 1, 0.0f, {1.0f, 0.7f, 0.5f}),
+      Circling(F, V(0, 0, 0), 60, 420, 1, 0.5f, {0.5f, 0.7f, 1.0f}),
       Omni(V(0, 0, 0), {1.0f, 0.95f, 0.8f}),
-      Spot(V(0, -100, 120), V(0, 0, 0), {0.8f, 0.8f, 0.8f}),
+      Spot(V(0, 0, 520), V(0, 0, 0), {0.8f, 0.8f, 0.8f}),
       Omni(V(150, 150, 30), {0.9f, 0.4f, 0.6f}),
       Omni(V(-150, -150, 30), {0.4f, 0.9f, 0.6f}),
   };
   // The flare light: beyond the boxes, seen from the camera, up in the sky.
   Light& flare = s.lights[2];
-  for (const Vec3& p : eye) flare.positions.push_back(V(-p.x * 1.4f, -p.y * 1.4f, 70));
+  for (const Vec3& p : eye) flare.positions.push_back(V(-p.x * 6.0f, -p.y * 6.0f, 260));
   flare.position = flare.positions[0];
   return s;
 }
@@ -425,7 +428,7 @@ Scene TitleScene() {
       Omni(V(0, 300, 100), {0.6f, 0.8f, 0.6f}),
   };
   s.cameras = {
-      FixedCamera("Camera01", V(0, -700, 160), V(0, 0, 40)),
+      FixedCamera("Camera01", V(0, -470, 120), V(0, 0, 30)),
       OrbitingCamera("Camera02", F, V(0, 0, 0), 650, 150, 1, 0.75f),
       FixedCamera("Camera03", V(0, -1100, 60), V(0, 0, 20)),
       OrbitingCamera("Camera04", F, V(0, 0, 0), 600, -120, -1, 0.0f),

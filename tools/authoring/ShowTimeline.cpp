@@ -61,10 +61,12 @@ std::vector<ShowCue> Cues() {
   at(104, {82});
   at(108, {43});
   at(112, {61});
+  // The harmonic program tears the drooler apart: one beat of it is enough.
   at(116, {82, 83});
+  at(117, {83});
   at(120, {62, 45});
   at(124, {80});
-  at(126, {20, 83});
+  at(126, {20});
   at(127, {10});
   // Break, 128-160: the roots morph through their four shapes.
   at(128, {4});
@@ -76,19 +78,20 @@ std::vector<ShowCue> Cues() {
   at(152, {74, 43});
   at(154, {75});
   at(157, {76});
-  at(159, {11});
   // Build, 160-192: the cave; strands grow, particles rise, the grid bends.
   at(160, {5});
   at(161, {60});
   at(164, {85});
-  at(168, {61, 43});
+  at(168, {61, 45});
   at(172, {86});
   at(176, {62, 84});
   at(180, {63, 44});
   at(184, {77});
-  at(188, {21, 45});
+  at(188, {21, 42});
   at(190, {78});
   at(191, {23, 13});
+  // A quarter beat of black (an empty scene) before the drop.
+  at(191.5, {11});
   // Drop, 192-256: fast cuts with the spinning discs over them.
   at(192, {13, 2, 7, 87});
   at(196, {88});
@@ -116,10 +119,12 @@ std::vector<ShowCue> Cues() {
   at(246, {35, 3});
   at(248, {61});
   at(252, {5, 57});
+  // The trails start over the bright cave and carry it into the finale; no
+  // white flash under them, which they would hold for a second.
+  at(254, {56});
   at(255, {18});
   // Finale, 256-320: back to the title with every camera and overlay.
-  // No white flash under the motion blur: the trails would hold it for a second.
-  at(256, {0, 56});
+  at(256, {0});
   at(260, {47, 7});
   at(264, {48});
   at(268, {49});
