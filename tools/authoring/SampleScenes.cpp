@@ -341,6 +341,16 @@ Scene BoxesScene() {
       Omni(V(150, 150, 30), {0.9f, 0.4f, 0.6f}),
       Omni(V(-150, -150, 30), {0.4f, 0.9f, 0.6f}),
   };
+  // Lights 4 and 5 (wide cones, no glow) ride just behind the camera, left
+  // and right of it: head lamps that light whatever it looks at.
+  for (int k = 0; k < 2; ++k) {
+    Light& lamp = s.lights[4 + k];
+    for (const Vec3& p : eye) {
+      const float side = k ? -30.0f : 30.0f;
+      lamp.positions.push_back(V(p.x * 1.2f - p.y / 150 * side, p.y * 1.2f + p.x / 150 * side, p.z + 20));
+    }
+    lamp.position = lamp.positions[0];
+  }
   // The flare light: beyond the boxes, seen from the camera, up in the sky.
   Light& flare = s.lights[2];
   for (const Vec3& p : eye) flare.positions.push_back(V(-p.x * 6.0f, -p.y * 6.0f, 260));
