@@ -61,9 +61,7 @@ std::vector<ShowCue> Cues() {
   at(104, {82});
   at(108, {43});
   at(112, {61});
-  // The harmonic program tears the drooler apart: one beat of it is enough.
-  at(116, {82, 83});
-  at(117, {83});
+  at(116, {82});
   at(120, {62, 45});
   at(124, {80});
   at(126, {20});
@@ -117,7 +115,10 @@ std::vector<ShowCue> Cues() {
   at(242, {33});
   at(242.5, {34});
   at(246, {35, 3});
-  at(248, {61});
+  // The harmonic program tears the drooler into shards for good: it comes
+  // in the gamut scene's last visit, for one beat.
+  at(248, {61, 83});
+  at(249, {83});
   at(252, {5, 57});
   // The trails start over the bright cave and carry it into the finale; no
   // white flash under them, which they would hold for a second.
