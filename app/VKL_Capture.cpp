@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/VKL_CaptureProgress.h"
+#include "app/VKL_CaptureSteps.h"
 #include "app/VKL_CaptureVideo.h"
 #include "app/VKL_CaptureWav.h"
 #include "app/VKL_DisplayWindow.h"
@@ -57,12 +58,52 @@ struct FrameGrabber {
   }
 };
 
-// Frames to capture from the music position where the capture starts.
-bool CountFrames(const SoundSys& sound, const CaptureSettings& s, uint64_t& frames, std::string& error) {
+// Music position in seconds, exact to the sample.
+double PositionSeconds(const SoundSys& sound) {
+  return static_cast<double>(sound.GetPosition()) / (static_cast<double>(sound.Rate()) * sound.Channels() * 2);
+}
+
+// --start picks the first frame to write on the capture's frame grid, which
+// begins where the show begins (its configured start): the first frame at or
+// after the given time. The frames before it are replayed unseen, so the
+// written frames equal the same frames of a capture from the show's start.
+// A --start before the show's start moves music and marks there instead.
+bool ApplyStart(DemoEngine& engine, const CaptureSettings& s, uint64_t& firstFrame, std::string& error) {
+  firstFrame = 0;
+  if (!s.startGiven) return true;
+  SoundSys& sound = engine.soundSys;
+  if (sound.IsOpen() && s.startSeconds >= sound.LengthSeconds()) {
+    char text[128];
+    std::snprintf(text, sizeof text, "--start %.3f lies beyond the end of the music (%.3f s)", s.startSeconds,
+                  sound.LengthSeconds());
+    error = text;
+    return false;
+  }
+  const double showStart = sound.IsOpen() ? PositionSeconds(sound) : 0.0;
+  if (s.startSeconds < showStart) {
+    const uint32_t bytes = sound.SecondsToBytes(static_cast<float>(s.startSeconds));
+    engine.marks.SeekTo(bytes);
+    sound.SetPositionBytes(bytes);
+    return true;
+  }
+  // A start on a frame's time (up to rounding) begins with that frame.
+  constexpr double kFrameSlack = 1e-6;
+  firstFrame = static_cast<uint64_t>(
+      std::ceil((s.startSeconds - showStart) * s.fpsNumerator / s.fpsDenominator - kFrameSlack));
+  return true;
+}
+
+// Frames to write from `firstFrame` on: --seconds, else to the end of the music.
+bool CountFrames(const SoundSys& sound, const CaptureSettings& s, uint64_t firstFrame, uint64_t& frames,
+                 std::string& error) {
   if (s.secondsGiven) {
     frames = static_cast<uint64_t>(std::llround(s.seconds * s.fpsNumerator / s.fpsDenominator));
   } else if (sound.IsOpen()) {
-    const uint64_t samplesLeft = (sound.LengthBytes() - sound.GetPosition()) / (sound.Channels() * 2);
+    const uint64_t bytesPerSample = sound.Channels() * 2;
+    const uint64_t first = sound.GetPosition() / bytesPerSample +
+                           CaptureFrameSamples(firstFrame, sound.Rate(), s.fpsNumerator, s.fpsDenominator);
+    const uint64_t total = sound.LengthBytes() / bytesPerSample;
+    const uint64_t samplesLeft = total > first ? total - first : 0;
     frames = samplesLeft * s.fpsNumerator / (static_cast<uint64_t>(sound.Rate()) * s.fpsDenominator);
   } else {
     error = "there is no music to measure the capture by; give its length with --seconds";
@@ -75,20 +116,16 @@ bool CountFrames(const SoundSys& sound, const CaptureSettings& s, uint64_t& fram
   return true;
 }
 
-// Moves music and marks to --start, as the seek keys do.
-bool ApplyStart(DemoEngine& engine, const CaptureSettings& s, std::string& error) {
-  if (!s.startGiven || !engine.soundSys.IsOpen()) return true;
-  if (s.startSeconds >= engine.soundSys.LengthSeconds()) {
-    char text[128];
-    std::snprintf(text, sizeof text, "--start %.3f lies beyond the end of the music (%.3f s)", s.startSeconds,
-                  engine.soundSys.LengthSeconds());
-    error = text;
-    return false;
-  }
-  const uint32_t bytes = engine.soundSys.SecondsToBytes(static_cast<float>(s.startSeconds));
-  engine.marks.SeekTo(bytes);
-  engine.soundSys.SetPositionBytes(bytes);
-  return true;
+// Marks frames drawn while replaying (they are not read back).
+struct ReplayedFrame {
+  bool drawn = false;
+  static void AfterFrame(void* self) { static_cast<ReplayedFrame*>(self)->drawn = true; }
+};
+
+// Replay draws frames into the render target only: no composite, no present.
+void SetReplaying(MainLoop& loop, bool on) {
+  loop.engine->compositeOn = !on;
+  loop.presentFrames = !on;
 }
 
 int MakeVideo(const std::string& folder, const CaptureSettings& s) {
@@ -112,15 +149,6 @@ int MakeVideo(const std::string& folder, const CaptureSettings& s) {
 }
 }  // namespace
 
-uint64_t CaptureFrameTicks(uint64_t frame, int fpsNumerator, int fpsDenominator) {
-  return frame * 1000u * static_cast<uint64_t>(fpsDenominator) / static_cast<uint64_t>(fpsNumerator);
-}
-
-uint64_t CaptureFrameSamples(uint64_t frame, int sampleRate, int fpsNumerator, int fpsDenominator) {
-  return frame * static_cast<uint64_t>(sampleRate) * static_cast<uint64_t>(fpsDenominator) /
-         static_cast<uint64_t>(fpsNumerator);
-}
-
 int CaptureShow(DemoEngine& engine, const CaptureSettings& settings, int& framesWritten) {
   framesWritten = 0;
   std::error_code fsError;
@@ -128,8 +156,10 @@ int CaptureShow(DemoEngine& engine, const CaptureSettings& settings, int& frames
   if (fsError) return Fail("cannot create the folder " + settings.folder + ": " + fsError.message());
 
   std::string error;
+  uint64_t firstFrame = 0;
   uint64_t frames = 0;
-  if (!ApplyStart(engine, settings, error) || !CountFrames(engine.soundSys, settings, frames, error))
+  if (!ApplyStart(engine, settings, firstFrame, error) ||
+      !CountFrames(engine.soundSys, settings, firstFrame, frames, error))
     return Fail(error);
 
   SoundSys& sound = engine.soundSys;
@@ -142,39 +172,54 @@ int CaptureShow(DemoEngine& engine, const CaptureSettings& settings, int& frames
   grabber.folder = settings.folder;
   DisplayClientSize(&grabber.width, &grabber.height);
   grabber.pixels.resize(static_cast<size_t>(grabber.width) * grabber.height * 3);
+  ReplayedFrame replayed;
   WindowInput input;
   MainLoop loop;
   loop.engine = &engine;
   loop.input = &input;
-  loop.afterPresent = FrameGrabber::AfterPresent;
-  loop.afterPresentUser = &grabber;
+  loop.afterPresent = ReplayedFrame::AfterFrame;
+  loop.afterPresentUser = &replayed;
   BeginMainLoop(loop);
+  if (firstFrame > 0) {
+    std::fprintf(stderr, "vesk: capture: replaying the show up to %.3f s (%llu frames, not written)\n",
+                 settings.startSeconds, static_cast<unsigned long long>(firstFrame));
+    SetReplaying(loop, true);
+  }
 
-  const uint32_t startTicks = ClockTicks();
-  std::vector<uint8_t> pcm;
+  CaptureSteps steps(loop, settings.fpsNumerator, settings.fpsDenominator, rate, channels);
   CaptureProgress progress;
-  progress.Begin(static_cast<int>(frames));
-  bool running = true;
+  bool writing = false;
   bool interrupted = false;  // asked to quit (Ctrl+C, SIGTERM) before the span was done
-  for (uint64_t frame = 0; frame < frames && running && !grabber.failed; ++frame) {
-    ClockSetVirtual(startTicks + static_cast<uint32_t>(CaptureFrameTicks(frame, settings.fpsNumerator,
-                                                                         settings.fpsDenominator)));
-    grabber.presented = false;
-    while (running && !grabber.presented) running = RunLoopTurn(loop);
-    if (!grabber.presented) {
+  uint64_t drawn = 0;        // frames drawn, replayed ones included
+  for (uint64_t frame = 0; frame < firstFrame + frames && !grabber.failed; ++frame) {
+    if (frame == firstFrame) {
+      SetReplaying(loop, false);
+      loop.afterPresent = FrameGrabber::AfterPresent;
+      loop.afterPresentUser = &grabber;
+      progress.Begin(static_cast<int>(frames));
+      writing = true;
+    }
+    // The music before this frame belongs to the written frames after the first.
+    if (!steps.Reach(frame, frame > firstFrame ? &wav : nullptr)) break;  // the music ended the show
+    bool& presented = frame >= firstFrame ? grabber.presented : replayed.drawn;
+    presented = false;
+    bool running = true;
+    while (running && !presented) running = RunLoopTurn(loop);
+    if (!presented) {
       interrupted = true;
       break;
     }
-    // The music of this frame's span; the next frame sees the position after it.
-    const uint64_t samples = CaptureFrameSamples(frame + 1, rate, settings.fpsNumerator, settings.fpsDenominator) -
-                             CaptureFrameSamples(frame, rate, settings.fpsNumerator, settings.fpsDenominator);
-    pcm.resize(samples * channels * 2);
-    sound.PullVirtual(pcm.data(), pcm.size());
-    wav.Write(pcm.data(), pcm.size());
-    framesWritten = grabber.next;
-    progress.Update(framesWritten);
+    drawn = frame + 1;
+    if (frame >= firstFrame) {
+      framesWritten = grabber.next;
+      progress.Update(framesWritten);
+    }
+    if (!running) break;
   }
-  progress.End(framesWritten);
+  if (writing) {
+    steps.PullMusicTo(drawn, &wav);
+    progress.End(framesWritten);
+  }
   if (grabber.failed) return Fail("a frame could not be written into " + settings.folder);
   if (!wav.Finish()) return Fail("the music could not be written into " + settings.folder);
   if (interrupted)
@@ -203,6 +248,7 @@ int RunCapture(DemoEngine& engine, const CommandLine& line) {
     DisplayVideoQuit();
     return Fail("the window for the frames could not be opened");
   }
+  DisplaySetVsync(false);
   StartShow(engine, options, width, height);
   int frames = 0;
   const int status = CaptureShow(engine, line.capture, frames);

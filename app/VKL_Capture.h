@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/VKL_CaptureSettings.h"
+#include "app/VKL_CaptureSteps.h"
 #include "app/VKL_CommandLine.h"
 #include "engine/VKL_DemoEngine.h"
 
@@ -10,12 +11,6 @@
 constexpr const char* kCaptureFramePattern = "frame%06d.png";
 constexpr const char* kCaptureAudioFile = "music.wav";
 constexpr const char* kCaptureVideoFile = "video.mp4";
-
-// Tick (milliseconds) and music sample frame at which capture frame `frame`
-// begins, counted from the capture's start: exact integer arithmetic, so
-// fractional rates never drift.
-uint64_t CaptureFrameTicks(uint64_t frame, int fpsNumerator, int fpsDenominator);
-uint64_t CaptureFrameSamples(uint64_t frame, int sampleRate, int fpsNumerator, int fpsDenominator);
 
 // `vesk --capture DIR`: opens a headless window, starts the show on the
 // virtual clock with virtual audio, and runs the main loop one frame per

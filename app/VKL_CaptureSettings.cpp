@@ -67,8 +67,9 @@ const char* ApplyCaptureFps(CommandLine& line, const char* value) {
 }
 
 const char* ApplyCaptureStart(CommandLine& line, const char* value) {
-  if (!ReadNumber(value, line.capture.startSeconds) || line.capture.startSeconds < 0.0)
-    return "a start time in seconds, 0 or more";
+  if (!ReadNumber(value, line.capture.startSeconds) || line.capture.startSeconds < 0.0 ||
+      line.capture.startSeconds > 86400.0)
+    return "a start time in seconds, 0 to 86400";
   line.capture.startGiven = true;
   return nullptr;
 }

@@ -53,6 +53,27 @@ const char* ApplyLoop(CommandLine& line, const char*) {
   return nullptr;
 }
 
+const char* ApplyDesktop(CommandLine& line, const char*) {
+  line.desktop = true;
+  line.skipDialog = true;
+  return nullptr;
+}
+
+const char* ApplyNoVsync(CommandLine& line, const char*) {
+  line.novsync = true;
+  return nullptr;
+}
+
+const char* ApplyAudioOffset(CommandLine& line, const char* value) {
+  constexpr long kMaxOffsetMs = 10000;
+  char* stop = nullptr;
+  const long milliseconds = std::strtol(value, &stop, 10);
+  if (stop == value || *stop != '\0' || milliseconds < -kMaxOffsetMs || milliseconds > kMaxOffsetMs)
+    return "whole milliseconds from -10000 to 10000";
+  line.audioOffsetMs = static_cast<int>(milliseconds);
+  return nullptr;
+}
+
 const char* ApplyData(CommandLine& line, const char* value) {
   if (*value == '\0') return "a folder";
   line.dataDir = value;
@@ -92,6 +113,9 @@ const CommandOption kCommandOptions[] = {
     {"--mode", "WxH", "skip the dialog; play at W x H pixels (default 640x480)", ApplyMode},
     {"--window", nullptr, "skip the dialog; play in a window instead of full screen", ApplyWindow},
     {"--loop", nullptr, "skip the dialog; restart the show when the music ends", ApplyLoop},
+    {"--desktop", nullptr, "skip the dialog; full screen at desktop size, with bars", ApplyDesktop},
+    {"--novsync", nullptr, "draw unthrottled instead of in step with the display", ApplyNoVsync},
+    {"--audio-offset", "MS", "the picture follows the sound by MS ms (negative: leads)", ApplyAudioOffset},
     {"--data", "DIR", "the folder that holds escena/", ApplyData},
     {"--capture", "DIR", "render the show headless into DIR: PNG frames, WAV, MP4", ApplyCaptureFolder},
     {"--fps", "N", "capture frame rate: 30 (default), 29.97, 60000/1001 ...", ApplyCaptureFps},

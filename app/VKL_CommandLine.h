@@ -8,11 +8,14 @@
 struct CommandLine {
   bool help = false;
   bool version = false;
-  bool skipDialog = false;  // set by --mode, --window and --loop
+  bool skipDialog = false;  // set by --mode, --window, --loop and --desktop
   int width = 0;            // --mode; 0 when not given
   int height = 0;
   bool window = false;
   bool loop = false;
+  bool desktop = false;  // --desktop: full screen at the desktop's resolution
+  bool novsync = false;  // --novsync: present unthrottled
+  int audioOffsetMs = 0;  // --audio-offset: the picture follows the sound by this much
   std::string dataDir;  // --data; empty when not given
   CaptureSettings capture;  // --capture, --fps, --start, --seconds
 };

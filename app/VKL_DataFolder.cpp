@@ -19,39 +19,53 @@ std::string ProgramDir() {
 }
 }  // namespace
 
-bool ChooseDataFolder(const std::string& option, const std::string& workingDir, const std::string& programDir,
-                      std::string& chosen, std::string& error) {
+int ChooseDataFolder(const std::string& option, const std::string& workingDir, const std::string& programDir,
+                     std::string& chosen, std::string& error) {
   if (!option.empty()) {
     std::error_code ignored;
-    if (!fs::is_directory(option, ignored)) {
+    if (!fs::exists(option, ignored)) {
       error = "--data " + option + ": no such folder";
-      return false;
+      return 2;
+    }
+    if (!fs::is_directory(option, ignored)) {
+      error = "--data " + option + ": not a folder";
+      return 2;
     }
     if (!HoldsShow(option)) {
       error = "--data " + option + ": it holds no escena/ folder";
-      return false;
+      return 2;
     }
     chosen = option;
-    return true;
+    return 0;
   }
-  chosen = (!HoldsShow(workingDir) && !programDir.empty() && HoldsShow(programDir)) ? programDir : workingDir;
-  return true;
+  if (HoldsShow(workingDir)) {
+    chosen = workingDir;
+    return 0;
+  }
+  if (!programDir.empty() && HoldsShow(programDir)) {
+    chosen = programDir;
+    return 0;
+  }
+  error = "no show to play: no escena/ folder in " + workingDir +
+          (programDir.empty() || programDir == workingDir ? std::string() : " nor in " + programDir) +
+          ". Make the sample show with 'vesk-tool make-show DIR' and play it with 'vesk --data DIR'";
+  return 1;
 }
 
-bool EnterDataFolder(const std::string& option) {
+int EnterDataFolder(const std::string& option) {
   std::error_code ignored;
   const std::string workingDir = fs::current_path(ignored).string();
   std::string chosen;
   std::string error;
-  if (!ChooseDataFolder(option, workingDir, ProgramDir(), chosen, error)) {
+  if (const int status = ChooseDataFolder(option, workingDir, ProgramDir(), chosen, error)) {
     std::fprintf(stderr, "vesk: %s\n", error.c_str());
-    return false;
+    return status;
   }
   std::error_code changeError;
   fs::current_path(chosen, changeError);
   if (changeError) {
     std::fprintf(stderr, "vesk: can't enter the data folder %s: %s\n", chosen.c_str(), changeError.message().c_str());
-    return false;
+    return 1;
   }
-  return true;
+  return 0;
 }

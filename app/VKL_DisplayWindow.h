@@ -7,6 +7,18 @@
 // then gone again and false is returned.
 bool OpenDisplayWindow(const char* title, int width, int height, int colorBits, bool fullScreen);
 
+// --desktop: the window fills the screen at the desktop's own resolution; no
+// mode change, so nothing to refuse. Failures as above.
+bool OpenDesktopWindow(const char* title, int colorBits);
+
+// Where a frame of aspect frameWidth : frameHeight goes on a screen of the
+// given size: the largest rectangle of that aspect, centred, with bars on
+// two sides.
+struct FramePlacement {
+  int x, y, width, height;
+};
+FramePlacement FitFrame(int frameWidth, int frameHeight, int screenWidth, int screenHeight);
+
 // Undoes OpenDisplayWindow (display mode, cursor, context, window); safe to
 // call with nothing open.
 void CloseDisplayWindow();

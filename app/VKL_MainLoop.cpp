@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <cstdio>
+#include <limits>
 
 #include "platform/VKL_Clock.h"
 #include "platform/VKL_Display.h"
@@ -11,6 +12,7 @@ namespace {
 // The title shows a new rate at most every 2000 ms (1.2 units of tick x 0.0006).
 constexpr float kTitleTimeScale = 0.0006f;
 constexpr float kTitleInterval = 1.2f;
+constexpr double kDueSlackMs = 1e-6;
 
 void SetTitle(MainLoop& loop, const char* text) {
   std::snprintf(loop.title, sizeof loop.title, "%s", text);
@@ -27,17 +29,27 @@ void RefreshTitle(MainLoop& loop, uint32_t tick) {
   loop.rateStartTick = tick;
   loop.framesDrawn = 0;
 }
+}  // namespace
 
-bool UpdateDue(const MainLoop& loop, uint32_t now) {
+double NextUpdateDue(const MainLoop& loop) {
   const int rate = loop.engine->updateRate;
-  if (rate <= 0) return false;  // a stopped show runs no update passes
-  return !(1000.0f / rate > static_cast<float>(now) - loop.lastUpdateTick);
+  if (rate <= 0) return std::numeric_limits<double>::infinity();  // a stopped show runs no update passes
+  if (!loop.updatesStarted) return -std::numeric_limits<double>::infinity();
+  return loop.lastUpdateDue + 1000.0 / rate;
 }
 
-void RunUpdateTurn(MainLoop& loop, uint32_t now) {
+void RunUpdateTurn(MainLoop& loop, double now) {
+  const double due = NextUpdateDue(loop);
+  const int rate = loop.engine->updateRate;
+  // A pass more than a whole period late is not made up: the schedule starts
+  // again from this turn. Otherwise the next pass keeps the show's phase. The
+  // slack absorbs rounding when a turn is late by exactly one period.
+  const bool behind = rate <= 0 || now - due > 1000.0 / rate + kDueSlackMs;
   if (loop.engine->CheckMusicEnd()) loop.quitRequested = true;
   loop.engine->UpdatePass();
-  loop.lastUpdateTick = static_cast<float>(now);
+  loop.lastUpdateDue = behind ? now : due;
+  loop.updatesStarted = true;
+  ++loop.updatePasses;
   const uint32_t tick = ClockTicks();
   const float t = tick * kTitleTimeScale;
   if (t - loop.lastTitleTime > kTitleInterval) {
@@ -45,7 +57,6 @@ void RunUpdateTurn(MainLoop& loop, uint32_t now) {
     RefreshTitle(loop, tick);
   }
 }
-}  // namespace
 
 void BeginMainLoop(MainLoop& loop) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -71,11 +82,11 @@ bool RunLoopTurn(MainLoop& loop) {
     loop.quitRequested = true;
     return false;
   }
-  DisplaySwapBuffers();
+  if (loop.presentFrames) DisplaySwapBuffers();
   if (loop.afterPresent) loop.afterPresent(loop.afterPresentUser);
   engine.RecordKeys(loop.input->keyDown);
-  const uint32_t now = ClockTicks();
-  if (UpdateDue(loop, now)) RunUpdateTurn(loop, now);
+  const double now = ClockTicks();
+  if (now >= NextUpdateDue(loop)) RunUpdateTurn(loop, now);
   return !loop.quitRequested;
 }
 

@@ -8,14 +8,19 @@
 constexpr const char* kShowTitle = "VKL VESK Realtime OpenGL 3D/2D Engine =";
 
 // State of the main loop. Drawing runs on every turn, as fast as the
-// machine goes; the engine's update pass runs at most updateRate times per
-// second, paced by the one clock (real or virtual).
+// machine goes; the engine's update pass follows show time: one is due
+// every 1000 / updateRate ms, counted from when the previous one was due, so
+// updateRate passes run per second at any frame rate at or above it. At
+// most one runs per turn, and a turn late by a whole period or more does not
+// make up the passes it missed: the schedule starts again from that turn.
 struct MainLoop {
   DemoEngine* engine = nullptr;
   WindowInput* input = nullptr;
 
   bool quitRequested = false;
-  float lastUpdateTick = 0.0f;  // tick at which the last update pass began
+  bool updatesStarted = false;   // false until the first update pass, which is due at once
+  double lastUpdateDue = 0.0;    // tick (ms, fractional) at which the last update pass was due
+  uint64_t updatePasses = 0;     // update passes run so far
   float lastTitleTime = 0.0f;   // tick x 0.0006 at the last title refresh
   uint32_t rateStartTick = 0;   // tick from which the title's frame rate is counted
   uint32_t framesDrawn = 0;     // render passes since rateStartTick
@@ -25,6 +30,10 @@ struct MainLoop {
   // frame-exact capture reads the frame there). Optional.
   void (*afterPresent)(void* user) = nullptr;
   void* afterPresentUser = nullptr;
+  // Off while a capture replays the show up to its start: frames are drawn
+  // into the render target but neither composited nor presented (the hook
+  // above still runs).
+  bool presentFrames = true;
 };
 
 // Readies the loop for its first turn: clears colour and depth once and
@@ -35,6 +44,15 @@ void BeginMainLoop(MainLoop& loop);
 // playback while the window is active, present, key recording) followed by
 // an update pass when one is due. Returns false when the loop is to end.
 bool RunLoopTurn(MainLoop& loop);
+
+// The tick (ms) at which the next update pass is due: one period of the
+// current updateRate after the last one was due. Minus infinity before the
+// first pass, plus infinity while updateRate is not positive.
+double NextUpdateDue(const MainLoop& loop);
+
+// One update turn at tick `now` (at or after NextUpdateDue): the music-end
+// test, the engine's update pass and the title's refresh rule.
+void RunUpdateTurn(MainLoop& loop, double now);
 
 // BeginMainLoop, then turns until one returns false.
 void RunMainLoop(MainLoop& loop);

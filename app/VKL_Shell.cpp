@@ -8,6 +8,7 @@
 #include "app/VKL_LoadingScreen.h"
 #include "app/VKL_MainLoop.h"
 #include "app/VKL_SetupDialogView.h"
+#include "platform/VKL_Audio.h"
 #include "platform/VKL_Clock.h"
 #include "platform/VKL_Display.h"
 #include "platform/VKL_EventPump.h"
@@ -38,6 +39,31 @@ bool ChooseOptions(const CommandLine& line, SetupOptions& options, int& width, i
   if (RunSetupDialog(options) == 0) return false;
   width = kResolutions[options.resolutionIndex].width;
   height = kResolutions[options.resolutionIndex].height;
+  return true;
+}
+
+// The show's window as chosen, presenting in step with the display unless
+// --novsync. With --desktop the frame keeps its aspect between bars: `width`
+// and `height` become the frame's size there and `place` its position.
+bool OpenShowWindow(const CommandLine& line, const SetupOptions& options, int& width, int& height,
+                    FramePlacement& place) {
+  const bool desktop = line.desktop && options.fullScreen;
+  if (desktop ? !OpenDesktopWindow(kShowTitle, options.colorBits)
+              : !OpenDisplayWindow(kShowTitle, width, height, options.colorBits, options.fullScreen))
+    return false;
+  if (!DisplaySetVsync(!line.novsync) && !line.novsync && !DisplayIsHeadless())
+    std::fprintf(stderr, "vesk: the display driver does not sync to the refresh; frames are drawn unthrottled\n");
+  place = {0, 0, width, height};
+  if (desktop) {
+    int screenWidth = 0;
+    int screenHeight = 0;
+    DisplayClientSize(&screenWidth, &screenHeight);
+    place = FitFrame(width, height, screenWidth, screenHeight);
+    width = place.width;
+    height = place.height;
+    // The loading picture goes where the frames will.
+    glViewport(place.x, place.y, place.width, place.height);
+  }
   return true;
 }
 }  // namespace
@@ -87,15 +113,22 @@ int RunShell(DemoEngine& engine, const CommandLine& line) {
     return 2;
   }
   NotifyUseDialogs(!headless);
+  AudioSetOffset(line.audioOffsetMs);
   SetupOptions options;
   int width = 0;
   int height = 0;
-  if (!ChooseOptions(line, options, width, height) ||
-      !OpenDisplayWindow(kShowTitle, width, height, options.colorBits, options.fullScreen)) {
+  FramePlacement place{};
+  if (!ChooseOptions(line, options, width, height)) {
     DisplayVideoQuit();
     return 0;
   }
+  // No window (refused full screen answered No, or no GL): the show never ran.
+  if (!OpenShowWindow(line, options, width, height, place)) {
+    DisplayVideoQuit();
+    return 1;
+  }
   StartShow(engine, options, width, height);
+  engine.renderTarget.SetPlacement(place.x, place.y);
   if (headless) std::fprintf(stderr, "vesk: playing headless, nothing is shown; Ctrl+C ends the show\n");
   WindowInput input;
   MainLoop loop;

@@ -14,7 +14,8 @@ int main(int argc, char** argv) {
     case ParseResult::Error: return 2;
     case ParseResult::Run: break;
   }
-  if (!CheckCaptureOptions(line) || !EnterDataFolder(line.dataDir)) return 2;
+  if (!CheckCaptureOptions(line)) return 2;
+  if (const int status = EnterDataFolder(line.dataDir)) return status;
   if (!line.capture.folder.empty()) return RunCapture(demoEngine, line);
   return RunShell(demoEngine, line);
 }

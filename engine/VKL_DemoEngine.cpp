@@ -92,7 +92,12 @@ void DemoEngine::RenderPass() {
   if (clearAfterScene) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   DistortFrame();
   renderTarget.EndFrame();
-  if (motionBlurOn) {
+  if (!compositeOn) {
+    // The frame is not shown, but the wobble moves on as if it were.
+    float u = 0.0f;
+    float v = 0.0f;
+    if (motionBlurOn) renderTarget.StepWobble(&u, &v);
+  } else if (motionBlurOn) {
     renderTarget.CompositeMotionBlur();
   } else {
     renderTarget.CompositePlain();

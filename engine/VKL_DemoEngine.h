@@ -90,6 +90,9 @@ class DemoEngine {
   bool motionBlurOn = false;
   bool detailMaps = false;
   int32_t updateRate = 20;
+  // Off: RenderPass draws the frame into the render target but does not
+  // composite it over the window (a capture replaying up to its start).
+  bool compositeOn = true;
 
   // The pulse stretches and squeezes the current scene for a few updates.
   float pulse = 0.0f;

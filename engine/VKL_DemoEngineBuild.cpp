@@ -3,6 +3,7 @@
 // tuned for the show.
 #include "engine/VKL_DemoEngine.h"
 #include "engine/VKL_ShowScenes.h"
+#include "platform/VKL_Notify.h"
 #include "render/VKL_SceneLighting.h"
 #include "render/VKL_ScenePass.h"
 
@@ -59,6 +60,8 @@ constexpr int32_t kShakeStep = 26;
 void DemoEngine::BuildShow(float screenWidth, float screenHeight, int) {
   const int width = static_cast<int>(screenWidth);
   const int height = static_cast<int>(screenHeight);
+  // Several scenes read the same pictures: a file that cannot be read is said once.
+  NotifyFileProblemsOnce(true);
   pulse = kOpeningPulse;
   updateRate = kBuildUpdateRate;
   for (bool& on : flashOn) on = false;
@@ -85,6 +88,7 @@ void DemoEngine::BuildShow(float screenWidth, float screenHeight, int) {
   currentCamera = 0;
   renderTarget.StartWobble(-0.0045f, 0.008121f, 2);
   renderTarget.EndFrame();
+  NotifyFileProblemsOnce(false);
 }
 
 // The frame distortions (all switched off), the shake source and the flashes.

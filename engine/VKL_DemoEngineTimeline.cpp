@@ -2,7 +2,11 @@
 #include "engine/VKL_Config.h"
 #include "engine/VKL_DemoEngine.h"
 
+#include <cstdio>
 #include <cstring>
+
+#include "platform/VKL_Notify.h"
+#include "platform/VKL_RegularFile.h"
 
 void DemoEngine::ReadConfig(const char* path) {
   ShowConfig config;
@@ -14,7 +18,15 @@ void DemoEngine::ReadConfig(const char* path) {
   config.startOffset = startOffset;
   config.startSeconds = startSeconds;
   std::memcpy(config.musicFile, musicFile, sizeof musicFile);
-  if (!ReadConfigFile(path, config)) return;
+  FileRefusal refusal;
+  if (!ReadConfigFile(path, config, &refusal)) {
+    NotifyFileProblem("Config Loading ERROR",
+                      "Config.ini can't be read: the show runs with the defaults (music off, no marks).", path,
+                      refusal.text, NotifyKind::Information);
+    return;
+  }
+  if (config.startOffsetProblem[0])
+    Notify("Config Loading ERROR", config.startOffsetProblem, NotifyKind::Information);
   keyboardRecording = config.keyboardRecording;
   playMarks = config.playMarks;
   loadMarks = config.loadMarks;
@@ -42,6 +54,14 @@ void DemoEngine::PrepareTimeline(const char* path) {
   if (!loadMarks) return;
   marks.ClearMarks();
   marks.LoadFile(path);
+  if (startOffset != 0 && soundSys.LengthBytes() > 0 && startOffset >= soundSys.LengthBytes()) {
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "MP3STARTOFFSET: %u lies outside the music (%u bytes); the show starts at the default offset 0",
+                  startOffset, soundSys.LengthBytes());
+    Notify("Config Loading ERROR", text, NotifyKind::Information);
+    startOffset = 0;
+  }
   if (startOffset != 0) {
     marks.SeekTo(startOffset);
     soundSys.SetPositionBytes(startOffset);

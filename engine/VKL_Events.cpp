@@ -1,11 +1,17 @@
 #include "engine/VKL_Events.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "engine/VKL_ByteReader.h"
 #include "platform/VKL_FileCase.h"
 #include "platform/VKL_Notify.h"
+#include "platform/VKL_RegularFile.h"
 
 namespace {
 void PutU32(uint8_t* out, uint32_t v) {
@@ -49,21 +55,26 @@ bool ReadMarkRecord(ByteReader& reader, ScriptMark& mark) {
   return !reader.Failed();
 }
 
-ScriptMarkList::ScriptMarkList() { ClearMarks(); }
+ScriptMarkList::ScriptMarkList() : keepRecorded(false) { ClearMarks(); }
 
 ScriptMarkList::~ScriptMarkList() = default;
 
 void ScriptMarkList::ClearMarks() {
   for (int i = 0; i < kMarkCapacity; ++i) {
-    positions[i] = newPositions[i] = 0;
-    actions[i] = newActions[i] = -1;
+    positions[i] = 0;
+    actions[i] = -1;
     pending[i] = false;
     ClearFft(fftRecords[i]);
+    if (keepRecorded) continue;
+    newPositions[i] = 0;
+    newActions[i] = -1;
     ClearFft(newFftRecords[i]);
   }
-  cursor = newCount = loadedCount = 0;
+  cursor = loadedCount = 0;
+  if (!keepRecorded) newCount = 0;
   saveLocked = seekDone = loaded = false;
   refusalsSaid = 0;
+  saveRefusal[0] = '\0';
 }
 
 void ScriptMarkList::SayRefused(Refusal kind, const char* what) {
@@ -75,22 +86,29 @@ void ScriptMarkList::SayRefused(Refusal kind, const char* what) {
 void ScriptMarkList::LoadFile(const char* path) {
   char resolved[kPathCapacity];
   if (ResolveFileNameCase(path, resolved, sizeof resolved)) path = resolved;
-  FILE* file = std::fopen(path, "rb");
-  if (!file) file = std::fopen(path, "wb+");
+  FileRefusal refusal;
+  FILE* file = OpenRegularFile(path, kMaxMarksFileBytes, &refusal);
+  if (!file && refusal.missing) file = std::fopen(path, "wb+");
+  refusalsSaid = 0;
+  saveRefusal[0] = '\0';
+  if (!file && !refusal.missing) {
+    std::snprintf(saveRefusal, sizeof saveRefusal, "%s: %s", path, refusal.text);
+    NotifyFileProblem("ScriptMarks Loading ERROR", "ScriptMarks Can't be loaded.", path, refusal.text,
+                      NotifyKind::Information);
+  }
   int count = 0;
   if (file) {
-    refusalsSaid = 0;
     ByteReader reader(file);
     ScriptMark mark;
     while (ReadMarkRecord(reader, mark)) {
       if (count == kMarkCapacity) {
-        SayRefused(kFileTooLong, "more than 4096 marks in the file; the rest are ignored");
+        SayRefused(kFileTooLong, "more than 4096 marks in the file; the rest are not played, and a save is refused");
+        std::snprintf(saveRefusal, sizeof saveRefusal, "%s: it holds more than 4096 marks; a save would drop the rest",
+                      path);
         break;
       }
-      if (!ValidAction(mark.action)) {
-        SayRefused(kBadLoadedAction, "a mark with an action number outside 0-4095 is ignored");
-        continue;
-      }
+      if (!ValidAction(mark.action))
+        SayRefused(kBadLoadedAction, "a mark with an action number outside 0-4095 is kept but never performed");
       positions[count] = mark.position;
       actions[count] = mark.action;
       fftRecords[count] = mark.fft;
@@ -99,15 +117,51 @@ void ScriptMarkList::LoadFile(const char* path) {
     std::fclose(file);
   }
   loadedCount = count;
+  SortLoadedMarks();
   cursor = 0;
   loaded = true;
+  if (keepRecorded) return;
   newCount = 0;
   for (FftRecord& fft : newFftRecords) fft.fftData[0] = -1.0f;
 }
 
+// Orders the loaded marks by position, keeping the file's order among equal
+// positions. Files this engine saves are ordered already.
+void ScriptMarkList::SortLoadedMarks() {
+  bool ordered = true;
+  for (int i = 1; i < loadedCount && ordered; ++i) ordered = positions[i - 1] <= positions[i];
+  if (ordered) return;
+  std::vector<int> from(static_cast<size_t>(loadedCount));
+  for (int i = 0; i < loadedCount; ++i) from[i] = i;
+  std::stable_sort(from.begin(), from.end(), [this](int a, int b) { return positions[a] < positions[b]; });
+  // Slot i takes the mark at from[i]: follow each cycle with one spare mark.
+  ScriptMark spare;
+  for (int i = 0; i < loadedCount; ++i) {
+    if (from[i] == i || from[i] < 0) continue;
+    spare = {positions[i], actions[i], fftRecords[i]};
+    int at = i;
+    while (from[at] != i) {
+      const int next = from[at];
+      positions[at] = positions[next];
+      actions[at] = actions[next];
+      fftRecords[at] = fftRecords[next];
+      from[at] = -1;
+      at = next;
+    }
+    positions[at] = spare.position;
+    actions[at] = spare.action;
+    fftRecords[at] = spare.fft;
+    from[at] = -1;
+  }
+}
+
+void ScriptMarkList::MakePending(int index) {
+  if (ValidAction(actions[index])) pending[actions[index]] = true;
+}
+
 bool ScriptMarkList::FireNext(uint32_t position) {
   if (cursor >= loadedCount || position <= positions[cursor]) return false;
-  pending[actions[cursor]] = true;
+  MakePending(cursor);
   ++cursor;
   return true;
 }
@@ -130,9 +184,16 @@ void ScriptMarkList::RecordMark(uint32_t position, int action) {
     SayRefused(kRecordingFull, "4096 marks recorded; further marks are ignored");
     return;
   }
-  if (count > 0 && position <= table[count]) return;
-  table[count] = position;
-  tableActions[count] = action;
+  // Position 0 is a free slot's position: only a first mark may sit there.
+  if (count > 0 && position == 0) return;
+  // Recorded marks carry no fft block, so only positions and actions move.
+  int at = count;
+  for (; at > 0 && table[at - 1] > position; --at) {
+    table[at] = table[at - 1];
+    tableActions[at] = tableActions[at - 1];
+  }
+  table[at] = position;
+  tableActions[at] = action;
   ++count;
 }
 
@@ -147,7 +208,7 @@ void ScriptMarkList::SeekTo(uint32_t target) {
         cursor = k;
         seekDone = true;
       } else if (positions[k] > positions[cursor]) {
-        pending[actions[cursor]] = true;
+        MakePending(cursor);
         ++cursor;
       }
     }
@@ -182,6 +243,40 @@ void LogNew(FILE* log, uint32_t position, int32_t action, const FftRecord& fft) 
   std::fprintf(log, "\tAction number *New* %d ", action);
   std::fprintf(log, "\tfftData *New* %f", fft.fftData[0]);
 }
+
+// A file written under a temporary name: "NAME.saving" beside the target.
+struct SavingFile {
+  char temporary[kPathCapacity + 8];
+  FILE* file = nullptr;
+  int error = 0;  // errno of the first failure
+
+  bool Open(const char* target) {
+    const int length = std::snprintf(temporary, sizeof temporary, "%s.saving", target);
+    if (length < 0 || length >= static_cast<int>(sizeof temporary)) {
+      error = ENAMETOOLONG;
+      return false;
+    }
+    file = std::fopen(temporary, "wb");
+    if (!file) error = errno;
+    return file != nullptr;
+  }
+  // Flushes the data to disk and renames it over the target; on any failure
+  // the temporary is removed and the target stays as it was.
+  bool Commit(const char* target, bool written) {
+    if (!written && error == 0) error = errno ? errno : EIO;
+    if (error == 0 && (std::fflush(file) != 0 || fsync(fileno(file)) != 0)) error = errno;
+    if (std::fclose(file) != 0 && error == 0) error = errno;
+    file = nullptr;
+    if (error == 0 && std::rename(temporary, target) != 0) error = errno;
+    if (error != 0) std::remove(temporary);
+    return error == 0;
+  }
+  void Abandon() {
+    if (file) std::fclose(file);
+    file = nullptr;
+    std::remove(temporary);
+  }
+};
 }  // namespace
 
 bool ScriptMarkList::WriteMarks(FILE* file, FILE* log) const {
@@ -214,22 +309,37 @@ bool ScriptMarkList::WriteMarks(FILE* file, FILE* log) const {
   return ok;
 }
 
-void ScriptMarkList::SaveFile(const char* path) {
-  if (saveLocked) return;
+bool ScriptMarkList::SaveFile(const char* path) {
+  if (saveLocked) return true;
   char resolved[kPathCapacity];
   if (ResolveFileNameCase(path, resolved, sizeof resolved)) path = resolved;
-  // Written beside the file, then renamed over it: a failed save keeps the old file.
-  char temporary[kPathCapacity + 8];
-  const int length = std::snprintf(temporary, sizeof temporary, "%s.saving", path);
-  FILE* file = length > 0 && length < static_cast<int>(sizeof temporary) ? std::fopen(temporary, "wb") : nullptr;
-  bool ok = file != nullptr;
-  if (ok) {
-    FILE* log = std::fopen(kMarksLogFile, "w");
-    ok = WriteMarks(file, log);
-    if (log) std::fclose(log);
-    ok = (std::fclose(file) == 0) && ok;
-    ok = ok && std::rename(temporary, path) == 0;
-    if (!ok) std::remove(temporary);
+  char reason[sizeof saveRefusal + 200];
+  bool saved = false;
+  if (saveRefusal[0]) {
+    std::snprintf(reason, sizeof reason, "%s; the file is kept as it was", saveRefusal);
+  } else {
+    SavingFile data;
+    SavingFile log;
+    if (data.Open(path)) {
+      const bool logOpen = log.Open(kMarksLogFile);
+      errno = 0;
+      const bool written = WriteMarks(data.file, logOpen ? log.file : nullptr);
+      saved = data.Commit(path, written);
+      if (saved && logOpen && !log.Commit(kMarksLogFile, true))
+        std::fprintf(stderr, "vesk: action marks: %s cannot be written: %s; the previous log is kept\n",
+                     kMarksLogFile, std::strerror(log.error));
+      if (!saved && logOpen) log.Abandon();
+    }
+    std::snprintf(reason, sizeof reason, "%s: %s", path, std::strerror(data.error));
   }
-  if (!ok) Notify("FATAL Demoengine ERROR", "ScriptMarks Can't be saved", NotifyKind::Information);
+  if (saved) {
+    keepRecorded = false;
+    return true;
+  }
+  keepRecorded = loaded && newCount > 0;
+  char text[sizeof reason + 120];
+  std::snprintf(text, sizeof text, "ScriptMarks Can't be saved\n%s%s", reason,
+                keepRecorded ? "\nThe marks recorded since are kept until a save succeeds." : "");
+  Notify("FATAL Demoengine ERROR", text, NotifyKind::Information);
+  return false;
 }

@@ -16,6 +16,8 @@ constexpr int kFftValues = 512;
 constexpr size_t kMarkHeaderBytes = 9;  // position, action, fft flag
 constexpr size_t kMarkFftBytes = kFftValues * 4;
 constexpr size_t kMarkMaxBytes = kMarkHeaderBytes + kMarkFftBytes;
+// A marks file larger than a full table of the longest records is refused.
+constexpr long long kMaxMarksFileBytes = static_cast<long long>(kMarkCapacity) * kMarkMaxBytes;
 
 // The block of values a mark may carry. Absent: hasFftData 0, first value -1.
 struct FftRecord {
@@ -46,16 +48,27 @@ class ScriptMarkList {
   ScriptMarkList();
   virtual ~ScriptMarkList();
 
+  // Empties both tables; after a failed save the recorded marks stay until
+  // a save succeeds.
   void ClearMarks();
-  // Reads every whole record of the file (creating it empty when missing).
-  // Records whose action lies outside 0-4095, and records past the 4096th,
-  // are refused with one line on stderr.
+  // Reads every whole record of the file (creating it empty when missing),
+  // ordered by position (stable). A mark whose action lies outside 0-4095
+  // is kept, so a save writes it back, but never performed. A file that is
+  // not a regular file or is larger than kMaxMarksFileBytes is refused, and
+  // so is a save over it, or over a file with more than 4096 marks: a save
+  // must not drop what the file holds.
   void LoadFile(const char* path);
-  // Writes the marks beside the file and renames over it, so a failed save
-  // leaves the previous file as it was; logs every mark to EVENTS_save.log.
-  void SaveFile(const char* path);
+  // Writes the marks beside the file, flushes them to disk and renames over
+  // it, so a failed save leaves the previous file as it was and removes its
+  // temporary; logs every mark to EVENTS_save.log, replaced the same way.
+  // False, with a notice naming the path and the reason, when it failed.
+  bool SaveFile(const char* path);
+  // Fires the next loaded mark the music has passed; a mark whose action is
+  // out of range is passed over without making anything pending.
   bool FireNext(uint32_t position);
   bool TakePending(int action);
+  // Records a mark in position order (after marks of the same position), so
+  // marks recorded after seeking back are saved and replayed in order.
   void RecordMark(uint32_t position, int action);
   void SeekTo(uint32_t position);
 
@@ -71,6 +84,9 @@ class ScriptMarkList {
 
  private:
   bool WriteMarks(FILE* file, FILE* log) const;
+  bool WriteLog() const;
+  void SortLoadedMarks();
+  void MakePending(int index);
   enum Refusal : uint8_t { kBadLoadedAction = 1, kFileTooLong = 2, kBadRecordedAction = 4, kRecordingFull = 8 };
   void SayRefused(Refusal kind, const char* what);
 
@@ -88,4 +104,7 @@ class ScriptMarkList {
   bool seekDone;
   bool loaded;
   uint8_t refusalsSaid;  // each refusal is said once until the next ClearMarks or LoadFile
+  // Why the file last loaded must not be saved over (empty: it may be).
+  char saveRefusal[1200];
+  bool keepRecorded;  // the last save failed: the recorded marks are not on disk
 };

@@ -10,7 +10,7 @@ mkdir -p "$out/corpus" "$out/work"
 
 flags="-std=c++20 -g -O1 -I$root -DGL_GLEXT_PROTOTYPES=0 $(pkg-config --cflags sdl2)"
 libs="$(pkg-config --libs sdl2 gl glu) -ljpeg"
-engine="$root/engine/VKL_ByteReader.cpp $root/engine/VKL_Random.cpp $root/platform/VKL_Notify.cpp \
+engine="$root/engine/VKL_ByteReader.cpp $root/engine/VKL_Random.cpp $root/platform/VKL_Notify.cpp $root/platform/VKL_RegularFile.cpp \
   $root/platform/VKL_Display.cpp $root/platform/VKL_Clock.cpp $root/textures/VKL_TextureLoader.cpp \
   $(ls "$root"/scene3d/*.cpp)"
 

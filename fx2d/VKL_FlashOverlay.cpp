@@ -47,7 +47,7 @@ void FlashOverlay::SetColour(float r, float g, float b, float) {
 void FlashOverlay::LoadPicture(const char* path) {
   V2DReader v2d(path);
   if (!v2d.IsOpen()) {
-    Notify(kLoadCaption, "V2D Scene File Not Founde.", NotifyKind::Information);
+    v2d.ReportNotOpened(kLoadCaption, "V2D Scene File Not Founde.");
     return;
   }
   V2DRecord record;

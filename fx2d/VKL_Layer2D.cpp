@@ -103,7 +103,7 @@ void Layer2D::Init(int32_t width, int32_t height, int32_t layerDepth) {
 void Layer2D::Load(const char* path) {
   V2DReader v2d(path);
   if (!v2d.IsOpen()) {
-    Notify("V2D Loading ERROR", "V2D Scene File Not Founde.", NotifyKind::Information);
+    v2d.ReportNotOpened("V2D Loading ERROR", "V2D Scene File Not Founde.");
     return;
   }
   V2DRecord record;

@@ -64,7 +64,7 @@ LensFlare::~LensFlare() { delete[] pictures; }
 bool LensFlare::Load(const char* path, const float diffuse[4]) {
   V2DReader v2d(path);
   if (!v2d.IsOpen()) {
-    Notify(kLoadCaption, "V2D LensFlare File Not Founde.", NotifyKind::Information);
+    v2d.ReportNotOpened(kLoadCaption, "V2D LensFlare File Not Founde.");
     return false;
   }
   if (textures[0] == 0) glGenTextures(kTextureCount, textures);

@@ -55,7 +55,7 @@ void ParticleSystem::Load(const char* path, int32_t count, SceneLight* emitter, 
   mode = emissionMode;
   V2DReader v2d(path);
   if (!v2d.IsOpen()) {
-    Notify(kLoadCaption, "V2D Particle_Sys File Not Founde.", NotifyKind::Information);
+    v2d.ReportNotOpened(kLoadCaption, "V2D Particle_Sys File Not Founde.");
     return;
   }
   if (textureNames[0] == 0) glGenTextures(kPictureSlots, textureNames);

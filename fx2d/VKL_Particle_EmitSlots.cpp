@@ -17,6 +17,8 @@ void Scene3D::SetParticleSystem(const char* fileName, int32_t slot, int32_t coun
     return;
   }
   if (lightIndex < 0 || static_cast<uint32_t>(lightIndex) >= lightCount || !lights) {
+    // A scene that did not load has no lights; its failure was reported already.
+    if (loadFault[0]) return;
     std::snprintf(text, sizeof text, "%s: particle system %d emits from light %d, but the scene has %u lights.",
                   fileName, slot, lightIndex, lightCount);
     Notify("V2D Loading ERROR", text, NotifyKind::Information);

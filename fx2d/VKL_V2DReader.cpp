@@ -2,7 +2,8 @@
 
 #include "platform/VKL_Notify.h"
 
-V2DReader::V2DReader(const char* filePath) : path(filePath), file(std::fopen(filePath, "rb")), reader(file) {
+V2DReader::V2DReader(const char* filePath)
+    : path(filePath), file(OpenRegularFile(filePath, kMaxFileBytes, &refusal)), reader(file) {
   if (!file) return;
   reader.Seek(28);
   reader.U8();  // reserved
@@ -55,6 +56,10 @@ bool V2DReader::Refuse(int index, const char* name, const char* text) {
   else
     std::snprintf(problem, sizeof problem, "%s: record %d of %d refused: %s.", path, index + 1, count, text);
   return false;
+}
+
+void V2DReader::ReportNotOpened(const char* caption, const char* text) const {
+  NotifyFileProblem(caption, text, path, refusal.text, NotifyKind::Information);
 }
 
 void V2DReader::ReportProblem() const {

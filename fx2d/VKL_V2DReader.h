@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/VKL_ByteReader.h"
+#include "platform/VKL_RegularFile.h"
 
 // One picture record of a V2D container.
 struct V2DRecord {
@@ -26,13 +27,18 @@ struct V2DRecord {
 // before it were handed out as usual.
 class V2DReader {
  public:
-  // Opens the file; path must outlive the reader.
+  // Opens the file (a regular file of at most kMaxFileBytes); path must
+  // outlive the reader.
   explicit V2DReader(const char* path);
   virtual ~V2DReader();
   V2DReader(const V2DReader&) = delete;
   V2DReader& operator=(const V2DReader&) = delete;
 
   bool IsOpen() const { return file != nullptr; }
+  // The notice of a file that could not be opened: the box shows `text`,
+  // the stderr line names the file and why.
+  void ReportNotOpened(const char* caption, const char* text) const;
+  const char* OpenFailure() const { return refusal.text; }
   int Count() const { return count; }
 
   // Reads the next record's fields. slotCount limits the slot to
@@ -48,11 +54,13 @@ class V2DReader {
   void ReportProblem() const;
 
   static const long kFirstRecord = 30;
+  static const long long kMaxFileBytes = 256ll << 20;
 
  private:
   bool Refuse(int index, const char* name, const char* text);
 
   const char* path;
+  FileRefusal refusal;  // before file: filled while file is opened
   FILE* file;
   ByteReader reader;
   int count = 0;

@@ -1,13 +1,19 @@
 #include "platform/VKL_Audio.h"
 
+#include "platform/VKL_RegularFile.h"
+
 #include <SDL2/SDL.h>
 #include <mpg123.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
+#include "platform/VKL_Clock.h"
+
 namespace {
 bool virtualAudio = false;
+int audioOffsetMs = 0;
 
 // The decoder reads the file as if it began at `offset`.
 struct OffsetFile {
@@ -52,6 +58,7 @@ bool OpenDevice(int rate, int channels, SDL_AudioCallback callback, void* self, 
 
 void AudioUseVirtual(bool on) { virtualAudio = on; }
 bool AudioIsVirtual() { return virtualAudio; }
+void AudioSetOffset(int milliseconds) { audioOffsetMs = milliseconds; }
 
 MusicStream::MusicStream() = default;
 
@@ -59,9 +66,10 @@ MusicStream::~MusicStream() { Close(); }
 
 bool MusicStream::Open(const char* path, uint32_t offset, const char** why) {
   Close();
-  FILE* file = std::fopen(path, "rb");
+  // The music is the tail of the main scene file: the same limit as its reader.
+  FILE* file = OpenRegularFile(path, 1ll << 30, nullptr);
   if (!file) {
-    *why = "the file cannot be opened";
+    *why = "the file cannot be opened (missing, or not a regular file)";
     return false;
   }
   std::fseek(file, 0, SEEK_END);
@@ -105,8 +113,9 @@ bool MusicStream::Open(const char* path, uint32_t offset, const char** why) {
   channels = streamChannels;
   lengthBytes = static_cast<uint64_t>(mpg123_length(decoder)) * BytesPerFrame();
   mpg123_seek(decoder, 0, SEEK_SET);
-  position = 0;
+  handed = 0;
   finished = false;
+  ResetClock();
   return true;
 }
 
@@ -136,8 +145,30 @@ void MusicStream::Close() {
   source = nullptr;
   rate = channels = 0;
   lengthBytes = 0;
-  position = 0;
+  handed = 0;
   finished = false;
+  ResetClock();
+}
+
+void MusicStream::ResetClock() {
+  clock.Reset(handed, static_cast<uint64_t>(rate) * BytesPerFrame(), BytesPerFrame());
+}
+
+uint64_t MusicStream::Position() const {
+  if (virtualAudio || !device) return handed;
+  // The picture follows the sound by the offset: ask for the position heard
+  // that long ago, or, for a negative offset, add that much to the heard one.
+  const int64_t offsetMicros = static_cast<int64_t>(audioOffsetMs) * 1000;
+  const uint64_t now = ClockMicroseconds();
+  const uint64_t lag = offsetMicros > 0 ? static_cast<uint64_t>(offsetMicros) : 0;
+  SDL_LockAudioDevice(device);
+  uint64_t heard = clock.Position(now > lag ? now - lag : 0);
+  SDL_UnlockAudioDevice(device);
+  if (offsetMicros < 0) {
+    const uint64_t lead = static_cast<uint64_t>(-offsetMicros) * rate / 1000000u * BytesPerFrame();
+    heard = std::min(lengthBytes, heard + lead);
+  }
+  return heard;
 }
 
 void MusicStream::SetPosition(uint64_t bytes) {
@@ -146,8 +177,9 @@ void MusicStream::SetPosition(uint64_t bytes) {
   const uint64_t frame = bytes / BytesPerFrame();
   if (device) SDL_LockAudioDevice(device);
   const off_t reached = mpg123_seek(decoder, static_cast<off_t>(frame), SEEK_SET);
-  position = reached >= 0 ? static_cast<uint64_t>(reached) * BytesPerFrame() : position.load();
-  finished = reached < 0 || position >= lengthBytes;
+  if (reached >= 0) handed = static_cast<uint64_t>(reached) * BytesPerFrame();
+  finished = reached < 0 || handed >= lengthBytes;
+  ResetClock();
   if (device) SDL_UnlockAudioDevice(device);
 }
 
@@ -159,21 +191,27 @@ void MusicStream::Pull(uint8_t* out, size_t count) {
   Decode(out, count);
 }
 
+// Runs on SDL's audio thread with the device locked. The chunk just filled
+// is what the device still holds; everything before it has been heard.
 void MusicStream::DeviceCallback(void* self, uint8_t* out, int count) {
-  static_cast<MusicStream*>(self)->Decode(out, static_cast<size_t>(count));
+  MusicStream* stream = static_cast<MusicStream*>(self);
+  const size_t music = stream->Decode(out, static_cast<size_t>(count));
+  stream->clock.OnCallback(stream->handed, music, ClockMicroseconds());
 }
 
 // Fills `out` with the next PCM bytes; past the end (or on a decoding error,
 // which ends the music) with silence, the position then standing at the length.
-void MusicStream::Decode(uint8_t* out, size_t count) {
+size_t MusicStream::Decode(uint8_t* out, size_t count) {
+  const uint64_t before = handed;
   size_t filled = 0;
   while (!finished && filled < count) {
     size_t got = 0;
     const int result = mpg123_read(decoder, out + filled, count - filled, &got);
     filled += got;
-    position = position + got < lengthBytes ? position + got : lengthBytes;
+    handed = handed + got < lengthBytes ? handed + got : lengthBytes;
     if (result == MPG123_DONE || (got == 0 && result != MPG123_NEW_FORMAT)) finished = true;
   }
-  if (finished) position = lengthBytes;
+  if (finished) handed = lengthBytes;
   std::memset(out + filled, 0, count - filled);
+  return static_cast<size_t>(handed - before);
 }

@@ -1,18 +1,21 @@
 #pragma once
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
+
+#include "platform/VKL_PlaybackClock.h"
 
 struct mpg123_handle_struct;
 
 // Music output: one MP3 stream, read from a byte offset of a file to its
 // end, decoded to signed 16-bit PCM in the stream's own rate and channel
-// count, and played once on the default output device. The position is the
-// count of PCM bytes handed to the device; once playback has reached the end
-// it equals the length exactly.
+// count, and played once on the default output device. The position counts
+// the PCM bytes the listener has heard: those handed to the device minus the
+// chunk it still holds, advanced smoothly between device callbacks
+// (PlaybackClock) and shifted by the audio offset; once playback has reached
+// the end it equals the length exactly.
 //
 // In virtual mode (frame-exact capture, tests) no device is opened: the
-// position moves only when the caller pulls PCM with Pull().
+// position is exactly the bytes pulled with Pull().
 class MusicStream {
  public:
   MusicStream();
@@ -31,7 +34,7 @@ class MusicStream {
   int Rate() const { return rate; }
   int Channels() const { return channels; }
   int BytesPerFrame() const { return channels * 2; }
-  uint64_t Position() const { return position.load(); }
+  uint64_t Position() const;
   // Moves playback to `bytes` (rounded down to a whole frame, at most the length).
   void SetPosition(uint64_t bytes);
   // Virtual mode: decodes the next `count` bytes into `out` (silence past the
@@ -40,7 +43,9 @@ class MusicStream {
 
  private:
   static void DeviceCallback(void* self, uint8_t* out, int count);
-  void Decode(uint8_t* out, size_t count);
+  // Returns the bytes of music decoded (the rest is silence).
+  size_t Decode(uint8_t* out, size_t count);
+  void ResetClock();
 
   mpg123_handle_struct* decoder = nullptr;
   void* source = nullptr;  // the file the decoder reads, with its offset
@@ -48,10 +53,16 @@ class MusicStream {
   int rate = 0;
   int channels = 0;
   uint64_t lengthBytes = 0;
-  std::atomic<uint64_t> position{0};
+  uint64_t handed = 0;  // PCM bytes decoded and handed over (to the device or to Pull)
   bool finished = false;
+  mutable PlaybackClock clock;  // guarded by the device lock
 };
 
 // Virtual audio: music streams open no device and advance only by Pull().
 void AudioUseVirtual(bool on);
 bool AudioIsVirtual();
+
+// The picture follows the sound by `milliseconds` (negative: runs ahead of
+// it), for outputs with latency: positions are those heard that long ago.
+// Virtual mode ignores it.
+void AudioSetOffset(int milliseconds);

@@ -25,3 +25,9 @@ void ClockUseReal() { virtualMode = false; }
 bool ClockIsVirtual() { return virtualMode; }
 void ClockAdvance(uint32_t milliseconds) { virtualTicks += milliseconds; }
 void ClockSetVirtual(uint32_t ticks) { virtualTicks = ticks; }
+
+uint64_t ClockMicroseconds() {
+  static const uint64_t frequency = SDL_GetPerformanceFrequency();
+  const uint64_t counter = SDL_GetPerformanceCounter();
+  return counter / frequency * 1000000u + counter % frequency * 1000000u / frequency;
+}

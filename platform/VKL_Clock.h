@@ -12,3 +12,6 @@ void ClockUseReal();
 bool ClockIsVirtual();
 void ClockAdvance(uint32_t milliseconds);
 void ClockSetVirtual(uint32_t ticks);
+// Real monotonic time in microseconds, whatever the mode: it times the
+// audio device, which only runs in real time.
+uint64_t ClockMicroseconds();

@@ -58,13 +58,19 @@ bool DisplayModeSupported(int width, int height, int bits) {
   return false;
 }
 
-bool DisplayCreateWindow(const char* title, int width, int height, bool fullScreen) {
+namespace {
+void SetWindowAttributes() {
   SDL_GL_ResetAttributes();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+}
+}  // namespace
+
+bool DisplayCreateWindow(const char* title, int width, int height, bool fullScreen) {
+  SetWindowAttributes();
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
   if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN;
   window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
@@ -75,6 +81,15 @@ bool DisplayCreateWindow(const char* title, int width, int height, bool fullScre
     SDL_DisplayMode closest;
     if (SDL_GetClosestDisplayMode(0, &mode, &closest)) SDL_SetWindowDisplayMode(window, &closest);
   }
+  return true;
+}
+
+bool DisplayCreateDesktopWindow(const char* title) {
+  SetWindowAttributes();
+  window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 0, 0,
+                            SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (!window) return false;
+  SetProgramIcon(window);
   return true;
 }
 
@@ -106,6 +121,8 @@ void DisplayShowWindow() {
 void DisplaySwapBuffers() {
   if (window) SDL_GL_SwapWindow(window);
 }
+
+bool DisplaySetVsync(bool on) { return windowContext && SDL_GL_SetSwapInterval(on ? 1 : 0) == 0; }
 
 void DisplaySetTitle(const char* title) {
   if (window) SDL_SetWindowTitle(window, title);

@@ -23,12 +23,18 @@ bool DisplayModeSupported(int width, int height, int bits);
 // Creates the window with a client area of width x height. Full screen uses
 // the display mode of that size; windowed gets a normal framed window.
 bool DisplayCreateWindow(const char* title, int width, int height, bool fullScreen);
+// Creates the window full screen at the desktop's own resolution, without a
+// mode change.
+bool DisplayCreateDesktopWindow(const char* title);
 // Creates the window's GL context (colour, 16-bit depth, double buffer) and
 // makes it current.
 bool DisplayCreateContext(int colorBits);
 bool DisplayMakeWindowCurrent();
 void DisplayShowWindow();
 void DisplaySwapBuffers();
+// Presents in step with the display's refresh (true) or at once (false).
+// False when the driver refuses; presenting then goes on as the driver does.
+bool DisplaySetVsync(bool on);
 void DisplaySetTitle(const char* title);
 void DisplayShowCursor(bool visible);
 // Undoes DisplayCreateWindow / DisplayCreateContext; safe with nothing open.

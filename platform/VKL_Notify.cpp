@@ -3,10 +3,14 @@
 #include <SDL2/SDL.h>
 
 #include <cstdio>
+#include <set>
+#include <string>
 
 namespace {
 bool dialogs = false;
 bool unattendedAnswer = false;
+bool oncePerFile = false;
+std::set<std::string> reportedFiles;
 
 Uint32 BoxFlags(NotifyKind kind) {
   switch (kind) {
@@ -23,6 +27,18 @@ void NotifySetUnattendedAnswer(bool yes) { unattendedAnswer = yes; }
 
 void Notify(const char* caption, const char* text, NotifyKind kind) {
   std::fprintf(stderr, "%s: %s\n", caption, text);
+  std::fflush(stderr);
+  if (dialogs) SDL_ShowSimpleMessageBox(BoxFlags(kind), caption, text, nullptr);
+}
+
+void NotifyFileProblemsOnce(bool on) {
+  oncePerFile = on;
+  reportedFiles.clear();
+}
+
+void NotifyFileProblem(const char* caption, const char* text, const char* path, const char* why, NotifyKind kind) {
+  if (oncePerFile && !reportedFiles.insert(path).second) return;
+  std::fprintf(stderr, "%s: %s (%s: %s)\n", caption, text, path, why);
   std::fflush(stderr);
   if (dialogs) SDL_ShowSimpleMessageBox(BoxFlags(kind), caption, text, nullptr);
 }

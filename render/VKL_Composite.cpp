@@ -24,7 +24,7 @@ void RenderTarget::BeginComposite() {
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   glOrtho(viewOrigin, viewWidth, viewOrigin, viewHeight, -1.0, 1.0);
-  glViewport(0, 0, viewWidth, viewHeight);
+  glViewport(placeX, placeY, viewWidth, viewHeight);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   UseCompositeSampler(true);
@@ -77,6 +77,22 @@ void RenderTarget::CompositePlain() {
   UseCompositeSampler(false);
 }
 
+// With the wobble on, adds the wave's next step to the accumulated offsets
+// and returns them; without it, zero offsets.
+void RenderTarget::StepWobble(float* u, float* v) {
+  *u = 0.0f;
+  *v = 0.0f;
+  if (!wobbleOn) return;
+  float du = 0.0f;
+  float dv = 0.0f;
+  wobbleWave.Sample(0, &du, &dv);
+  wobbleWave.Advance(0);
+  wobbleU += du;
+  wobbleV += dv;
+  *u = wobbleU;
+  *v = wobbleV;
+}
+
 // A stack of translucent layers, each a slight zoom of the one before. With
 // the wobble on, all texture coordinates drift by the accumulated offsets;
 // the second and third corners take U for both coordinates, so unequal
@@ -93,15 +109,7 @@ void RenderTarget::CompositeMotionBlur() {
 
   float u = 0.0f;
   float v = 0.0f;
-  if (wobbleOn) {
-    float du = 0.0f;
-    float dv = 0.0f;
-    wobbleWave.Sample(0, &du, &dv);
-    wobbleU += du;
-    wobbleV += dv;
-    u = wobbleU;
-    v = wobbleV;
-  }
+  StepWobble(&u, &v);
   float inset = 0.0f;
   float alpha = kFirstLayerAlpha;
   glBegin(GL_QUADS);
@@ -119,7 +127,6 @@ void RenderTarget::CompositeMotionBlur() {
     alpha -= blurAlphaStep;
   }
   glEnd();
-  if (wobbleOn) wobbleWave.Advance(0);
 
   glEnable(GL_COLOR_MATERIAL);
   glEnable(GL_LIGHTING);

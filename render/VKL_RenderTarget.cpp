@@ -169,4 +169,9 @@ void RenderTarget::SetBlurLayers(float firstAlpha, float lastAlpha, int count, f
 
 void RenderTarget::SetWobble(bool on) { wobbleOn = on; }
 
+void RenderTarget::SetPlacement(int x, int y) {
+  placeX = x;
+  placeY = y;
+}
+
 void RenderTarget::SetFramebufferAllowed(bool allowed) { framebufferAllowed = allowed; }

@@ -51,6 +51,9 @@ class RenderTarget {
   void SetWobbleOffset(float u, float v);
   void SetBlurLayers(float firstAlpha, float lastAlpha, int count, float);
   void SetWobble(bool on);
+  // Where the composite puts the frame on the window: the view's lower-left
+  // corner at (x, y) window pixels; (0, 0) unless the frame sits between bars.
+  void SetPlacement(int x, int y);
   // Off: CreateTarget draws into the window's back buffer even where a
   // framebuffer object could be had (to exercise that path).
   void SetFramebufferAllowed(bool allowed);
@@ -58,6 +61,9 @@ class RenderTarget {
   // The final composites (VKL_Composite.cpp), in the window's context.
   void CompositePlain();
   void CompositeMotionBlur();
+  // The motion-blur composite's per-frame step of the wobble, alone (for
+  // frames that are drawn but not composited).
+  void StepWobble(float* u, float* v);
 
   GLenum sourceFactors[kSourceFactorCount];
   GLenum destFactors[kDestFactorCount];
@@ -82,6 +88,8 @@ class RenderTarget {
   int32_t viewWidth = 0;
   int32_t viewHeight = 0;
   int32_t viewOrigin = 0;
+  int32_t placeX = 0;
+  int32_t placeY = 0;
   GLuint frameTextures[kMaxTextures] = {};  // entry 0 is the frame texture
   // The composites sample the frame through this (0: none to be had): linear
   // and repeat like the texture, but without its anisotropy, which on a

@@ -10,6 +10,7 @@
 
 #include "engine/VKL_Random.h"
 #include "platform/VKL_Notify.h"
+#include "platform/VKL_RegularFile.h"
 #include "textures/VKL_TextureLoader.h"
 
 namespace {
@@ -593,10 +594,12 @@ void Scene3D::SceneLoad(const char* fileName) {
   loopStartFrame = 0;
   currentFrame = 0.0f;
 
-  FILE* file = std::fopen(fileName, "rb");
+  // The main scene file also carries the music, hence the generous limit.
+  FileRefusal refusal;
+  FILE* file = OpenRegularFile(fileName, 1ll << 30, &refusal);
   if (!file) {
     std::snprintf(loadFault, sizeof loadFault, "V3D Scene File Not Founde.");
-    Notify(kCaption, "V3D Scene File Not Founde.", NotifyKind::Information);
+    NotifyFileProblem(kCaption, "V3D Scene File Not Founde.", fileName, refusal.text, NotifyKind::Information);
     return;
   }
   V3DReader reader(*this, file);

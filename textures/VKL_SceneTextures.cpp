@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "platform/VKL_Notify.h"
 #include "scene3d/VKL_Scene3D.h"
 #include "textures/VKL_TextureLoader.h"
 #include "textures/VKL_TextureUpload.h"
@@ -12,12 +13,16 @@ namespace {
 const char* const kGlowPictures[2] = {"escena/raw.dat", "escena/raw2.dat"};
 
 // Decodes a glow picture file into a new buffer; a missing or unreadable
-// file gives no buffer and a 0 x 0 size.
+// file is reported and gives no buffer and a 0 x 0 size.
 uint8_t* DecodeGlowPicture(const char* path, int* width, int* height) {
   TextureLoader loader;
   loader.ProbeFile(path);
   *width = *height = 0;
-  if (loader.Width() <= 0 || loader.Height() <= 0) return nullptr;
+  if (loader.Width() <= 0 || loader.Height() <= 0) {
+    NotifyFileProblem("V3D Loading ERROR", "Glow Picture File Can't Be Read.", path,
+                      loader.LastError()[0] ? loader.LastError() : "it holds no picture", NotifyKind::Information);
+    return nullptr;
+  }
   uint8_t* pixels = new (std::nothrow) uint8_t[loader.PictureBytes()]();
   if (!pixels) return nullptr;
   loader.DecodeFile(path, pixels, loader.PictureBytes());

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/VKL_RegularFile.h"
+
 namespace {
 // Replaces libjpeg's error exit (which would end the process): prints the
 // library's message, keeps it, and jumps back into the loader.
@@ -91,9 +93,10 @@ bool TextureLoader::Acceptable(const jpeg_decompress_struct* d) {
 }
 
 void TextureLoader::ProbeFile(const char* path) {
-  file = std::fopen(path, "rb");
+  FileRefusal refusal;
+  file = OpenRegularFile(path, kMaxPictureFileBytes, &refusal);
   if (!file) {
-    std::snprintf(errorHandler.message, sizeof errorHandler.message, "cannot open picture file %s", path);
+    std::snprintf(errorHandler.message, sizeof errorHandler.message, "%s", refusal.text);
     return;
   }
   ProbeOpenFile();
@@ -139,10 +142,11 @@ void TextureLoader::ProbeStream(FILE* stream) {
 }
 
 bool TextureLoader::DecodeFile(const char* path, unsigned char* buffer, size_t bufferBytes) {
-  FILE* stream = std::fopen(path, "rb");
+  FileRefusal refusal;
+  FILE* stream = OpenRegularFile(path, kMaxPictureFileBytes, &refusal);
   if (!stream) {
     char text[JMSG_LENGTH_MAX];
-    std::snprintf(text, sizeof text, "cannot open picture file %s", path);
+    std::snprintf(text, sizeof text, "cannot open picture file %s: %s", path, refusal.text);
     Refuse(text);
     return false;
   }

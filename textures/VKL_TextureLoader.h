@@ -23,7 +23,8 @@ class TextureLoader {
   virtual ~TextureLoader();
 
   // Records the size of the named file's picture. A missing or refused file
-  // leaves the recorded size as it was.
+  // (not a regular file, or more than kMaxPictureFileBytes) leaves the
+  // recorded size as it was, with the reason in LastError().
   void ProbeFile(const char* path);
   // Records the size from the header of the stream at the file's position.
   void ProbeStream(FILE* stream);
@@ -42,6 +43,8 @@ class TextureLoader {
 
   // The largest picture accepted, in bytes of decoded RGB.
   static const int64_t kMaxPictureBytes = INT32_MAX;
+  // The largest picture file opened by name.
+  static const long long kMaxPictureFileBytes = 64ll << 20;
 
   // libjpeg's error manager, extended with the jump back into the loader.
   struct ErrorHandler {

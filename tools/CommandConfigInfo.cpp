@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/VKL_Config.h"
+#include "platform/VKL_RegularFile.h"
 #include "tools/ToolCommands.h"
 
 namespace {
@@ -36,15 +37,17 @@ int RunConfigInfo(const Args& args) {
   }
   const std::string path = args.empty() ? kConfigFile : args[0];
   ShowConfig config;
-  if (!ReadConfigFile(path.c_str(), config)) {
-    std::fprintf(stderr, "%s: cannot be opened; the show would run with every default (music off, no marks)\n",
-                 path.c_str());
+  FileRefusal refusal;
+  if (!ReadConfigFile(path.c_str(), config, &refusal)) {
+    std::fprintf(stderr, "%s: %s; the show would run with every default (music off, no marks)\n", path.c_str(),
+                 refusal.text);
     return 1;
   }
   std::printf("%s\n", path.c_str());
   for (int key = 0; key < kConfigKeyCount; ++key) PrintValue(config, key);
   if (config.startOffset != 0 && config.startSeconds > 0.0f)
     std::printf("the start offset in bytes takes precedence over the start in seconds\n");
+  if (config.startOffsetProblem[0]) std::printf("%s\n", config.startOffsetProblem);
   std::string missing;
   for (int key = 0; key < kConfigKeyCount; ++key)
     if (!config.found[key]) missing += std::string(" ") + kConfigKeyNames[key];

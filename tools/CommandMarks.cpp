@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -16,10 +15,22 @@
 
 #include "engine/VKL_ByteReader.h"
 #include "engine/VKL_Events.h"
+#include "platform/VKL_RegularFile.h"
 #include "tools/ToolCommands.h"
 #include "tools/authoring/MarksWriter.h"
 
 namespace {
+// A text of 4096 marks with full fft blocks, written out at length, stays
+// well below this.
+constexpr long long kMaxMarksTextBytes = 64ll << 20;
+
+std::string ReadWhole(FILE* file) {
+  std::string text;
+  char block[65536];
+  for (size_t n; (n = std::fread(block, 1, sizeof block, file)) > 0;) text.append(block, n);
+  return text;
+}
+
 void PrintMark(const ScriptMark& m) {
   std::printf("%u %d %u %.9g", m.position, m.action, m.fft.hasFftData, m.fft.fftData[0]);
   if (m.fft.hasFftData)
@@ -76,9 +87,10 @@ int RunMarksDump(const Args& args) {
     return 2;
   }
   const char* path = args[0].c_str();
-  FILE* file = std::fopen(path, "rb");
+  FileRefusal refusal;
+  FILE* file = OpenRegularFile(path, kMaxMarksFileBytes, &refusal);
   if (!file) {
-    std::fprintf(stderr, "%s: cannot be opened: %s\n", path, std::strerror(errno));
+    std::fprintf(stderr, "%s: %s\n", path, refusal.text);
     return 1;
   }
   ByteReader reader(file);
@@ -114,11 +126,14 @@ int RunMarksBuild(const Args& args) {
     std::fprintf(stderr, "usage: vesk-tool marks-build TEXT -o FILE\n");
     return 2;
   }
-  std::ifstream in(textPath);
-  if (!in) {
-    std::fprintf(stderr, "%s: cannot be opened: %s\n", textPath.c_str(), std::strerror(errno));
+  FileRefusal refusal;
+  FILE* text = OpenRegularFile(textPath.c_str(), kMaxMarksTextBytes, &refusal);
+  if (!text) {
+    std::fprintf(stderr, "%s: %s\n", textPath.c_str(), refusal.text);
     return 1;
   }
+  std::istringstream in(ReadWhole(text));
+  std::fclose(text);
   std::vector<ScriptMark> marks;
   auto mark = std::make_unique<ScriptMark>();
   int lineNumber = 0;

@@ -35,7 +35,7 @@ int RunV2dInfo(const Args& args) {
   const char* path = args[0].c_str();
   V2DReader v2d(path);
   if (!v2d.IsOpen()) {
-    std::perror(("vesk-tool v2d-info: cannot open " + args[0]).c_str());
+    std::fprintf(stderr, "vesk-tool v2d-info: cannot open %s: %s\n", args[0].c_str(), v2d.OpenFailure());
     return 1;
   }
   std::printf("%s: %d picture record%s\n", path, v2d.Count(), v2d.Count() == 1 ? "" : "s");

@@ -46,6 +46,21 @@ TEST(CommandLine, ChoicesSkipTheDialog) {
   EXPECT_EQ(odd.line.height, 777);
 }
 
+TEST(CommandLine, DisplayAndSoundChoices) {
+  const Parsed desktop = Parse({"--desktop"});
+  EXPECT_TRUE(desktop.line.desktop);
+  EXPECT_TRUE(desktop.line.skipDialog);
+  // Presenting and latency are not choices the dialog makes: it stays.
+  const Parsed sync = Parse({"--novsync", "--audio-offset", "-40"});
+  ASSERT_EQ(sync.result, ParseResult::Run);
+  EXPECT_TRUE(sync.line.novsync);
+  EXPECT_EQ(sync.line.audioOffsetMs, -40);
+  EXPECT_FALSE(sync.line.skipDialog);
+  EXPECT_EQ(Parse({"--audio-offset=120"}).line.audioOffsetMs, 120);
+  EXPECT_EQ(Parse({}).line.audioOffsetMs, 0);
+  EXPECT_FALSE(Parse({}).line.novsync);
+}
+
 TEST(CommandLine, HelpAndVersionAnswerAndStop) {
   const Parsed help = Parse({"--help"});
   EXPECT_EQ(help.result, ParseResult::Done);
@@ -62,6 +77,8 @@ TEST(CommandLine, BadInputGivesOneLineAndAnError) {
       {"--mode", "800"},    {"--mode", "x600"}, {"--mode", "0x600"}, {"--mode", "800x600x2"},
       {"--mode", "-8x6"},   {"--mode", "800x99999"}, {"--mode", "99999999999999999999x1"},
       {"--data"},           {"--data="},        {"--window=yes"},
+      {"--audio-offset"},   {"--audio-offset", "x"}, {"--audio-offset", "12ms"}, {"--audio-offset", "20000"},
+      {"--audio-offset="},  {"--desktop=1"},
   };
   for (const auto& args : bad) {
     const Parsed parsed = Parse(args);

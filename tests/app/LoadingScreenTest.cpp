@@ -46,5 +46,5 @@ TEST(LoadingScreen, MissingPictureIsReportedAndStartUpGoesOn) {
   InDataFolder data;
   testing::internal::CaptureStderr();
   ShowLoadingScreen(64, 48);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "V2D Loading ERROR: V2D Scene File Not Founde.\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "V2D Loading ERROR: V2D Scene File Not Founde. (escena/load.v2d: No such file or directory)\n");
 }

@@ -48,10 +48,11 @@ class MainLoopTest : public testing::Test {
   // Runs one turn that takes `milliseconds` on the clock; returns whether an
   // update pass ran in it.
   bool Turn(uint32_t milliseconds) {
-    const float before = loop.lastUpdateTick;
+    const uint64_t before = loop.updatePasses;
     EXPECT_TRUE(RunLoopTurn(loop));
     ClockAdvance(milliseconds);
-    return loop.lastUpdateTick != before;
+    EXPECT_LE(loop.updatePasses, before + 1);  // never two in one turn
+    return loop.updatePasses != before;
   }
 
   // Ticks at which update passes began over `turns` turns of `milliseconds`.
@@ -71,15 +72,34 @@ class MainLoopTest : public testing::Test {
   int presents = 0;
 };
 
-TEST_F(MainLoopTest, UpdatesKeepTheirRateHoweverFastFramesAreDrawn) {
-  for (uint32_t frameTime : {1u, 3u, 7u, 16u}) {
-    SCOPED_TRACE(frameTime);
-    const std::vector<uint32_t> ticks = UpdateTicks(2000 / frameTime, frameTime);
-    ASSERT_GT(ticks.size(), 30u);
-    for (size_t i = 1; i < ticks.size(); ++i) {
-      const uint32_t gap = ticks[i] - ticks[i - 1];
-      EXPECT_GE(gap * 30.0, 1000.0);   // never closer than 1000 / 30 ms
-      EXPECT_LT(gap, 34 + frameTime);  // and due on the first turn after that
+// Turns at `fps` on the millisecond clock, as a display or an unthrottled
+// machine gives them, for `seconds`; returns the update passes run.
+uint64_t PassesAtFrameRate(MainLoop& loop, int fps, int seconds) {
+  const uint64_t before = loop.updatePasses;
+  const uint32_t start = ClockTicks();
+  for (int frame = 0; frame < fps * seconds; ++frame) {
+    ClockSetVirtual(start + static_cast<uint32_t>(frame * 1000LL / fps));
+    const uint64_t passes = loop.updatePasses;
+    EXPECT_TRUE(RunLoopTurn(loop));
+    EXPECT_LE(loop.updatePasses, passes + 1);  // never two in one turn
+  }
+  ClockSetVirtual(start + seconds * 1000);
+  return loop.updatePasses - before;
+}
+
+TEST_F(MainLoopTest, UpdatePassesFollowShowTimeAtEveryFrameRate) {
+  constexpr int kSeconds = 4;
+  for (int rate : {25, 30, 35}) {
+    for (int fps : {10, 24, 30, 60, 144, 1000}) {
+      SCOPED_TRACE(testing::Message() << fps << " fps, rate " << rate);
+      engine->updateRate = rate;
+      PassesAtFrameRate(loop, fps, 1);  // settle after the rate change
+      const uint64_t passes = PassesAtFrameRate(loop, fps, kSeconds);
+      if (fps >= rate) {
+        EXPECT_NEAR(static_cast<double>(passes), rate * kSeconds, 1.0);  // the show's rate, whatever the display
+      } else {
+        EXPECT_EQ(passes, static_cast<uint64_t>(fps * kSeconds));  // one pass on every turn, none made up
+      }
     }
   }
 }
@@ -111,7 +131,7 @@ TEST_F(MainLoopTest, ARateChangeTakesEffectAtTheNextComparison) {
 
 TEST_F(MainLoopTest, EscapeEndsTheTurnBeforePresentAndUpdate) {
   ASSERT_TRUE(Turn(5000));  // an update is due again when Escape comes
-  const float lastUpdate = loop.lastUpdateTick;
+  const uint64_t passes = loop.updatePasses;
   const uint32_t drawn = loop.framesDrawn;
   PushKey(SDL_KEYDOWN, SDLK_ESCAPE);
   EXPECT_TRUE(RunLoopTurn(loop));  // the key event alone: nothing else happens
@@ -121,7 +141,7 @@ TEST_F(MainLoopTest, EscapeEndsTheTurnBeforePresentAndUpdate) {
   EXPECT_TRUE(loop.quitRequested);
   EXPECT_EQ(loop.framesDrawn, drawn + 1);  // the frame of that turn was drawn...
   EXPECT_EQ(presents, 1);           // ...but not shown
-  EXPECT_EQ(loop.lastUpdateTick, lastUpdate);
+  EXPECT_EQ(loop.updatePasses, passes);
 }
 
 TEST_F(MainLoopTest, EscapeIsHonouredWhileMinimised) {

@@ -2,6 +2,9 @@
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -15,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/VKL_DisplayWindow.h"
 #include "platform/VKL_Clock.h"
 #include "platform/VKL_Display.h"
 #include "support/ScratchDir.h"
@@ -65,10 +69,10 @@ class ShellRun : public testing::Test {
   }
   void TearDown() override { ClockUseReal(); }
 
-  int Run(const std::vector<SDL_Event>& events) {
+  int Run(const std::vector<SDL_Event>& events, const CommandLine& line = WindowedLine()) {
     for (SDL_Event event : events) SDL_PushEvent(&event);
     testing::internal::CaptureStderr();
-    const int code = RunShell(*engine, WindowedLine());
+    const int code = RunShell(*engine, line);
     err = testing::internal::GetCapturedStderr();
     return code;
   }
@@ -107,14 +111,36 @@ TEST_F(ShellRun, EndsCleanlyWhenTheWindowIsClosed) {
   EXPECT_FALSE(DisplayHasWindow());
 }
 
+TEST_F(ShellRun, DesktopFillsTheScreenAndPutsTheFrameBetweenBars) {
+  SDL_DisplayMode desktop;
+  ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+  CommandLine line;
+  line.skipDialog = true;
+  line.desktop = true;
+  line.width = desktop.w;  // a frame of another shape than the screen's
+  line.height = desktop.w * 9 / 16;
+  EXPECT_EQ(Run({KeyDown(SDLK_ESCAPE)}, line), 0);
+  EXPECT_EQ(err.find("Not Supported"), std::string::npos) << err;  // no mode change to refuse
+  const FramePlacement place = FitFrame(line.width, line.height, desktop.w, desktop.h);
+  ASSERT_GT(place.y, 0);
+  EXPECT_EQ(engine->renderTarget.placeX, place.x);
+  EXPECT_EQ(engine->renderTarget.placeY, place.y);
+  EXPECT_EQ(engine->renderTarget.viewWidth, place.width);
+  EXPECT_EQ(engine->renderTarget.viewHeight, place.height);
+}
+
 // The real program, run headless as a user would.
 struct Outcome {
   int status = -1;  // exit status, or -1 when it did not exit normally
   std::string err;
 };
 
-Outcome RunVesk(const std::vector<std::string>& args, const char* videoDriver, int signalAfterStart = 0) {
+// Runs in a scratch folder holding an empty escena/ (every show file
+// missing) unless `showFolder` is false.
+Outcome RunVesk(const std::vector<std::string>& args, const char* videoDriver, int signalAfterStart = 0,
+                bool showFolder = true) {
   const ScratchDir workDir;
+  if (showFolder) std::filesystem::create_directory(workDir / "escena");
   // Everything the child needs is made before fork: it only redirects and execs.
   std::vector<std::string> envStrings{std::string("SDL_VIDEODRIVER=") + videoDriver, "SDL_AUDIODRIVER=dummy"};
   for (char** entry = environ; *entry; ++entry)
@@ -180,13 +206,46 @@ TEST(VeskProgram, AnswersOptionsAndRefusesBadOnes) {
   const Outcome dialog = RunVesk({}, "offscreen");
   EXPECT_EQ(dialog.status, 2);
   EXPECT_NE(dialog.err.find("--capture"), std::string::npos);
-  // A refused full-screen mode with nobody to answer closes the program.
+  // A refused full-screen mode with nobody to answer closes the program:
+  // the show did not run, so the status says so.
   const Outcome fullScreen = RunVesk({"--mode", "800x600"}, "offscreen");
-  EXPECT_EQ(fullScreen.status, 0);
+  EXPECT_EQ(fullScreen.status, 1);
   EXPECT_NE(fullScreen.err.find("Program Will Now Close."), std::string::npos);
   // SDL's dummy driver has no OpenGL: the window cannot be made.
   const Outcome noGL = RunVesk({"--mode", "320x200", "--window"}, "dummy");
-  EXPECT_EQ(noGL.status, 0);
+  EXPECT_EQ(noGL.status, 1);
   EXPECT_EQ(noGL.err, "ERROR: Window Creation Error.\n");
+}
+
+// Started where there is no show at all: one line says where it looked and
+// how to make the sample show, instead of a notice for every file.
+TEST(VeskProgram, WithoutAShowSaysOnceWhereItLookedAndExits1) {
+  if (std::filesystem::exists(VESK_BINARY_DIR "/escena")) GTEST_SKIP() << "a show lies beside the program";
+  const Outcome outcome = RunVesk({"--mode", "640x480", "--window"}, "offscreen", 0, false);
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+  EXPECT_EQ(outcome.err.rfind("vesk: no show to play: no escena/ folder in ", 0), 0u) << outcome.err;
+  EXPECT_NE(outcome.err.find(" nor in " VESK_BINARY_DIR), std::string::npos) << outcome.err;
+  EXPECT_NE(outcome.err.find("'vesk-tool make-show DIR'"), std::string::npos) << outcome.err;
+}
+
+// Every show file missing: each notice names its file, and nothing that
+// only follows from a missing scene (its particle systems) is said.
+TEST(VeskProgram, MissingFilesAreNamedAndReportedOnce) {
+  const Outcome outcome = RunVesk({"--mode", "64x48", "--window"}, "offscreen", SIGTERM);
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  for (const char* line : {"V2D Loading ERROR: V2D Scene File Not Founde. (escena/load.v2d: No such file",
+                           "Config Loading ERROR: Config.ini can't be read",
+                           "V3D Loading ERROR: V3D Scene File Not Founde. (escena/vesk.v3d: No such file",
+                           "V3D Loading ERROR: Glow Picture File Can't Be Read. (escena/raw.dat: No such file",
+                           "(escena/raw2.dat: No such file"}) {
+    EXPECT_NE(outcome.err.find(line), std::string::npos) << line << "\n" << outcome.err;
+  }
+  EXPECT_EQ(outcome.err.find("emits from light"), std::string::npos) << outcome.err;
+  size_t glow = 0;
+  for (size_t at = outcome.err.find("(escena/raw.dat:"); at != std::string::npos;
+       at = outcome.err.find("(escena/raw.dat:", at + 1))
+    ++glow;
+  EXPECT_EQ(glow, 1u) << outcome.err;
 }
 }  // namespace

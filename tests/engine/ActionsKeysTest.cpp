@@ -188,6 +188,27 @@ TEST_F(AuthoringSession, HomeSavesTheRecordedMarksAndReloadsAfterASecond) {
   EXPECT_EQ(engine->marks.NewCount(), 0);
 }
 
+// The Home key's save fails (a folder stands where the new file is
+// written): the timeline reloads the old file, the recorded mark is kept,
+// and the next Home saves it.
+TEST_F(AuthoringSession, AFailedSaveKeepsTheRecordedMarksForTheNextHome) {
+  std::filesystem::create_directory("escena/actions.bin.saving");
+  Turn({'G'});  // records 65 at 1 s
+  testing::internal::CaptureStderr();
+  Turn({kVkHome});
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("ScriptMarks Can't be saved\nescena/actions.bin: Is a directory"), std::string::npos) << said;
+  EXPECT_EQ(engine->marks.LoadedCount(), 2);
+  EXPECT_EQ(engine->marks.NewCount(), 1);
+
+  std::filesystem::remove("escena/actions.bin.saving");
+  Turn({kVkHome});
+  ASSERT_EQ(engine->marks.LoadedCount(), 3);
+  EXPECT_EQ(engine->marks.ActionAt(1), 65);
+  EXPECT_EQ(engine->marks.PositionAt(1), kBytesPerSecond);
+  EXPECT_EQ(engine->marks.NewCount(), 0);
+}
+
 TEST_F(AuthoringSession, DeleteLocksTheSaveUntilInsertOrTheRestart) {
   Turn({kVkDelete});
   EXPECT_TRUE(engine->marks.SaveLocked());

@@ -143,6 +143,7 @@ TEST_F(CaptureRun, FailuresSayWhatWentWrong) {
       {"--capture out --start 10", "lies beyond the end of the music"},
       {"--capture out --fps 0", "bad value '0' for --fps"},
       {"--seconds 2", "go with --capture"},
+      {"--capture out --start 1e308", "bad value '1e308' for --start: expected a start time in seconds, 0 to 86400\n"},
   };
   for (const Case& c : cases) {
     const ProgramRun run = RunVesk(dir.Path(), c.arguments);
@@ -152,7 +153,7 @@ TEST_F(CaptureRun, FailuresSayWhatWentWrong) {
   fs::create_directory(dir / "empty");
   const ProgramRun noShow = RunVesk(dir / "empty", "--capture out --seconds 1");
   EXPECT_NE(noShow.status, 0);
-  EXPECT_NE(noShow.output.find("there is no show to capture"), std::string::npos) << noShow.output;
+  EXPECT_NE(noShow.output.find("no show to play: no escena/ folder in "), std::string::npos) << noShow.output;
 
   std::ofstream(dir / kConfigFile) << "USEMP3: 0\n";
   const ProgramRun silent = RunVesk(dir.Path(), "--capture out");

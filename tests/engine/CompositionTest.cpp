@@ -299,6 +299,12 @@ TEST_F(Composition, MissingSceneFilesAreReportedAndTheShowStillOpens) {
        at = notices.find("V3D Scene File Not Founde.", at + 1))
     ++reported;
   EXPECT_EQ(reported, 7u);
+  // Each notice names its file; the glow pictures, read by every scene, are
+  // said once; the particle systems of scenes that did not load say nothing.
+  EXPECT_NE(notices.find("V3D Scene File Not Founde. (escena/vesk.v3d: No such file"), std::string::npos) << notices;
+  EXPECT_NE(notices.find("(escena/gr1.v2d: No such file"), std::string::npos) << notices;
+  EXPECT_EQ(notices.find("(escena/raw.dat:"), notices.rfind("(escena/raw.dat:")) << notices;
+  EXPECT_EQ(notices.find("emits from light"), std::string::npos) << notices;
   for (const Scene3D& scene : engine->scenes) EXPECT_EQ(scene.objectCount, 0u);
   EXPECT_EQ(engine->currentScene, 0);
   EXPECT_EQ(engine->updateRate, 30);

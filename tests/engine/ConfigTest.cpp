@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
+#include <string>
 
 #include "engine/VKL_Config.h"
 #include "support/ScratchDir.h"
@@ -84,4 +86,52 @@ TEST(Config, Mp3KeyAlwaysNamesTheMainSceneFile) {
   ASSERT_TRUE(ReadConfigFile((dir / "Config.ini").c_str(), config));
   EXPECT_STREQ(config.musicFile, "escena/vesk.v3d");
   EXPECT_STREQ(config.musicNamed, "\"other/song.mp3\"");
+}
+
+// Files from any editor read the same: LF, CR LF and a lone CR end a line.
+TEST(Config, EveryLineEndReadsTheSame) {
+  const struct {
+    const char* name;
+    const char* end;
+  } ends[] = {{"LF", "\n"}, {"CR LF", "\r\n"}, {"CR", "\r"}};
+  ScratchDir dir;
+  for (const auto& e : ends) {
+    SCOPED_TRACE(e.name);
+    std::string text = kFull;
+    for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + std::strlen(e.end)))
+      text.replace(at, 1, e.end);
+    // A value on the line after its key, as "KEYBOARD:" then "1".
+    text = std::string("KEYBOARD:") + e.end + "1" + e.end + text.substr(text.find("RENDERACTIONS"));
+    std::ofstream(dir / "Config.ini", std::ios::binary) << text;
+    ShowConfig config;
+    ASSERT_TRUE(ReadConfigFile((dir / "Config.ini").c_str(), config));
+    EXPECT_TRUE(config.keyboardRecording && config.playMarks && config.loadMarks && config.saveMarks &&
+                config.useMusic);
+    EXPECT_EQ(config.startOffset, 1234u);
+    EXPECT_EQ(config.startSeconds, 30.0f);
+    EXPECT_STREQ(config.musicFile, "escena/vesk.v3d");
+    EXPECT_STREQ(config.musicNamed, "\"music.mp3\"");
+  }
+}
+
+TEST(Config, AStartOffsetThatIsNoPositionIsNamedAndTheDefaultKept) {
+  const struct {
+    const char* value;
+    const char* named;
+  } cases[] = {{"-1", "MP3STARTOFFSET: -1 "}, {"4294967296", "MP3STARTOFFSET: 4294967296 "}};
+  ScratchDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    std::ofstream(dir / "Config.ini") << "LOADACTIONS: 1\nMP3STARTOFFSET: " << c.value << "\nMP3: x\n";
+    ShowConfig config;
+    ASSERT_TRUE(ReadConfigFile((dir / "Config.ini").c_str(), config));
+    EXPECT_EQ(config.startOffset, 0u);
+    EXPECT_NE(std::strstr(config.startOffsetProblem, c.named), nullptr) << config.startOffsetProblem;
+    EXPECT_NE(std::strstr(config.startOffsetProblem, "default offset 0"), nullptr);
+  }
+  std::ofstream(dir / "Config.ini") << "MP3STARTOFFSET: 4294967295\n";
+  ShowConfig config;
+  ASSERT_TRUE(ReadConfigFile((dir / "Config.ini").c_str(), config));
+  EXPECT_EQ(config.startOffset, 4294967295u);
+  EXPECT_STREQ(config.startOffsetProblem, "");
 }

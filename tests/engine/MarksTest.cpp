@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <fstream>
@@ -134,7 +135,7 @@ TEST(Marks, RecordingWithoutLoadedMarksFillsTheMainTable) {
   list->RecordMark(0, 5);    // the first mark may sit at 0
   list->RecordMark(0, 6);    // a later one at 0 is dropped
   list->RecordMark(300, 7);
-  list->RecordMark(200, 8);  // compared with the free slot, not the last mark: kept
+  list->RecordMark(200, 8);  // recorded after seeking back: goes before 300
   EXPECT_EQ(list->Cursor(), 3);
   EXPECT_EQ(list->LoadedCount(), 0);
   EXPECT_FALSE(list->FireNext(1000));
@@ -142,7 +143,36 @@ TEST(Marks, RecordingWithoutLoadedMarksFillsTheMainTable) {
   const std::vector<ScriptMark> saved = ReadAll("out.bin");
   ASSERT_EQ(saved.size(), 3u);
   EXPECT_EQ(saved[0].action, 5);
-  EXPECT_EQ(saved[2].position, 200u);
+  EXPECT_EQ(saved[1].position, 200u);
+  EXPECT_EQ(saved[2].position, 300u);
+}
+
+// An author seeks back and records again: the file comes out ordered by
+// position (equal positions in the order recorded), and replay follows it.
+TEST(Marks, MarksRecordedAfterSeekingBackAreSavedAndReplayedInOrder) {
+  ScratchDir dir;
+  dir.EnterIt();
+  auto list = LoadMarks("a.bin", {MakeMark(1000, 1), MakeMark(4000, 2)});
+  for (const auto& [position, action] : std::vector<std::pair<uint32_t, int>>{
+           {3000, 10}, {3500, 11}, {2000, 12}, {2500, 13}, {2500, 14}, {500, 15}})
+    list->RecordMark(position, action);
+  ASSERT_TRUE(list->SaveFile("a.bin"));
+  std::vector<uint32_t> positions;
+  std::vector<int> actions;
+  for (const ScriptMark& m : ReadAll("a.bin")) {
+    positions.push_back(m.position);
+    actions.push_back(m.action);
+  }
+  EXPECT_EQ(positions, (std::vector<uint32_t>{500, 1000, 2000, 2500, 2500, 3000, 3500, 4000}));
+  EXPECT_EQ(actions, (std::vector<int>{15, 1, 12, 13, 14, 10, 11, 2}));
+
+  // A file saved out of order (by an earlier version) replays by position.
+  list = LoadMarks("old.bin", {MakeMark(3000, 1), MakeMark(1000, 2), MakeMark(2000, 3), MakeMark(1000, 4)});
+  std::vector<int> fired;
+  for (uint32_t p = 0; p < 5000; p += 100)
+    while (list->FireNext(p))
+      for (int a : TakeAllPending(*list)) fired.push_back(a);
+  EXPECT_EQ(fired, (std::vector<int>{2, 4, 3, 1}));
 }
 
 TEST(Marks, SaveLockKeepsTheFile) {
@@ -190,19 +220,9 @@ TEST(Marks, SeekFollowsMusicJumps) {
 
 TEST(Marks, RefusesWhatWouldOverrunTheTables) {
   ScratchDir dir;
-  std::vector<ScriptMark> marks = MarksAt({10, 20});
-  marks.insert(marks.begin() + 1, MakeMark(15, 5000));
-  marks.push_back(MakeMark(30, -1));
-  testing::internal::CaptureStderr();
-  auto list = LoadMarks(dir / "bad.bin", marks);
-  const std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(said, "vesk: action marks: a mark with an action number outside 0-4095 is ignored\n");  // once for two
-  EXPECT_EQ(list->LoadedCount(), 2);
-  EXPECT_EQ(list->PositionAt(1), 20u);
-
   std::vector<ScriptMark> many;
   for (uint32_t i = 0; i < kMarkCapacity + 1; ++i) many.push_back(MakeMark(i + 1, 7));
-  list = LoadMarks(dir / "many.bin", many);
+  auto list = LoadMarks(dir / "many.bin", many);
   EXPECT_EQ(list->LoadedCount(), kMarkCapacity);
   EXPECT_FALSE(list->TakePending(kMarkCapacity));
   EXPECT_FALSE(list->TakePending(-1));
@@ -213,6 +233,100 @@ TEST(Marks, RefusesWhatWouldOverrunTheTables) {
   list->ClearMarks();
   list->RecordMark(5, -3);
   EXPECT_EQ(list->Cursor(), 0);
+}
+
+// Marks the engine cannot perform are still the author's: a save writes
+// them back unchanged. A file with more marks than the table holds cannot
+// be saved without dropping some, so the save is refused and the file kept.
+TEST(Marks, ASaveNeverDropsWhatTheFileHeld) {
+  ScratchDir dir;
+  dir.EnterIt();
+  std::vector<ScriptMark> marks = MarksAt({10, 20});
+  marks.insert(marks.begin() + 1, MakeMark(15, 5000));
+  marks.push_back(MakeMark(30, -1));
+  marks[3].fft.hasFftData = 1;
+  for (int i = 0; i < kFftValues; ++i) marks[3].fft.fftData[i] = 0.5f * i;
+  testing::internal::CaptureStderr();
+  auto list = LoadMarks("bad.bin", marks);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "vesk: action marks: a mark with an action number outside 0-4095 is kept but never performed\n");
+  EXPECT_EQ(list->LoadedCount(), 4);
+  std::vector<int> fired;
+  while (list->FireNext(1000))
+    for (int a : TakeAllPending(*list)) fired.push_back(a);
+  EXPECT_EQ(fired, (std::vector<int>{10, 11}));
+  list->RecordMark(25, 3);
+  ASSERT_TRUE(list->SaveFile("bad.bin"));
+  std::vector<uint8_t> expected = EncodeMarks({marks[0], marks[1], marks[2], MakeMark(25, 3), marks[3]});
+  EXPECT_EQ(FileText("bad.bin"), std::string(expected.begin(), expected.end()));
+
+  std::vector<ScriptMark> many;
+  for (uint32_t i = 0; i < kMarkCapacity + 3; ++i) many.push_back(MakeMark(i + 1, 7));
+  testing::internal::CaptureStderr();
+  list = LoadMarks("many.bin", many);
+  const std::string before = FileText("many.bin");
+  list->RecordMark(5, 8);
+  EXPECT_FALSE(list->SaveFile("many.bin"));
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(FileText("many.bin"), before);
+  EXPECT_NE(said.find("ScriptMarks Can't be saved\nmany.bin: it holds more than 4096 marks"), std::string::npos)
+      << said;
+}
+
+// A save that fails (here: the disk refuses more than 1 KiB) keeps the
+// file and the recorded marks; the Home key reloads the timeline, and the
+// next save that succeeds writes every mark, in position order.
+TEST(Marks, FailedThenSuccessfulSaveKeepsEveryMarkInOrder) {
+  ScratchDir dir;
+  dir.EnterIt();
+  std::ofstream(kMarksLogFile) << "the previous log";
+  auto list = LoadMarks("a.bin", MarksAt({100, 5000}));
+  std::vector<uint32_t> recorded;
+  for (uint32_t p = 3000; p > 200; p -= 20) {  // recorded after seeking back, step by step
+    list->RecordMark(p, 1);
+    recorded.push_back(p);
+  }
+  const std::string before = FileText("a.bin");
+
+  rlimit saved;
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = 1024;
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &small);
+  testing::internal::CaptureStderr();
+  const bool first = list->SaveFile("a.bin");
+  const std::string err = testing::internal::GetCapturedStderr();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_FALSE(first);
+  EXPECT_EQ(FileText("a.bin"), before);
+  EXPECT_EQ(FileText(kMarksLogFile), "the previous log");
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    EXPECT_NE(entry.path().extension(), ".saving") << entry.path();
+  EXPECT_NE(err.find("FATAL Demoengine ERROR: ScriptMarks Can't be saved\na.bin: File too large"), std::string::npos)
+      << err;
+
+  // What the Home key does after saving: empty the list and load the file.
+  list->ClearMarks();
+  list->LoadFile("a.bin");
+  EXPECT_EQ(list->LoadedCount(), 2);
+  list->RecordMark(4000, 2);
+  ASSERT_TRUE(list->SaveFile("a.bin"));
+  std::vector<uint32_t> expected = {100, 4000, 5000};
+  expected.insert(expected.end(), recorded.begin(), recorded.end());
+  std::sort(expected.begin(), expected.end());
+  std::vector<uint32_t> positions;
+  for (const ScriptMark& m : ReadAll("a.bin")) positions.push_back(m.position);
+  EXPECT_EQ(positions, expected);
+  EXPECT_NE(FileText(kMarksLogFile).find("Position *New* 4000"), std::string::npos);
+
+  // Saved: the next reload starts from the file alone.
+  list->ClearMarks();
+  list->LoadFile("a.bin");
+  EXPECT_EQ(list->NewCount(), 0);
+  EXPECT_EQ(list->LoadedCount(), static_cast<int>(expected.size()));
 }
 
 TEST(Marks, FailedSaveKeepsThePreviousFile) {

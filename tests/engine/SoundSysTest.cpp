@@ -163,6 +163,31 @@ TEST(SoundSys, PlaysToTheEndOnTheOutputDevice) {
   sound->Free();
 }
 
+// --audio-offset: the picture follows the sound, so the show sees the end of
+// the music no sooner than the offset after the device has played it.
+TEST(SoundSys, TheAudioOffsetDelaysThePositionTheShowSees) {
+  ScratchDir dir;
+  WriteMusicFile(dir / "vesk.v3d", 44100, 2, 0.2);
+  AudioSetOffset(400);
+  auto sound = std::make_unique<SoundSys>();
+  const uint32_t start = SDL_GetTicks();
+  sound->OpenAndPlay((dir / "vesk.v3d").c_str(), kOffset);
+  ASSERT_TRUE(sound->IsOpen());
+  uint32_t last = 0;
+  bool ended = false;
+  for (int waited = 0; waited < 5000 && !ended; waited += 10) {
+    SDL_Delay(10);
+    EXPECT_GE(sound->GetPosition(), last);
+    last = sound->GetPosition();
+    ended = sound->PollEnd();
+  }
+  const uint32_t elapsed = SDL_GetTicks() - start;
+  AudioSetOffset(0);
+  EXPECT_TRUE(ended);
+  EXPECT_GE(elapsed, 400u);
+  sound->Free();
+}
+
 namespace {
 // A show folder with the music in escena/vesk.v3d and marks at 1000 (action 1) and
 // 3 s (action 2); the engine runs inside it.
@@ -224,4 +249,51 @@ TEST_F(EngineTimeline, EndOfMusicQuitsOrRestartsTheShow) {
   }
   engine->StopMusic();
   EXPECT_FALSE(engine->soundSys.IsOpen());
+}
+
+// "MP3STARTOFFSET: -1" once read as 4294967295 and ended the show after 3
+// frames; an offset past the music did the same. Both are named, and the
+// show starts at the default offset 0.
+TEST_F(EngineTimeline, AStartOffsetThatIsNoMusicPositionIsNamedAndTheShowStartsAtZero) {
+  const struct {
+    const char* value;
+    const char* notice;
+  } cases[] = {{"-1", "MP3STARTOFFSET: -1 is not a music position"},
+               {"99999999", "MP3STARTOFFSET: 99999999 lies outside the music"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    engine = std::make_unique<DemoEngine>();
+    std::ofstream("escena/Config.ini") << "LOADACTIONS: 1\nUSEMP3: 1\nMP3STARTOFFSET: " << c.value << "\nMP3: x\n";
+    testing::internal::CaptureStderr();
+    engine->ReadConfig(kConfigFile);
+    engine->StartMusic(kMusicDataOffset);
+    engine->PrepareTimeline(kMarksFile);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(c.notice), std::string::npos) << said;
+    EXPECT_NE(said.find("the show starts at the default offset 0"), std::string::npos) << said;
+    EXPECT_EQ(engine->soundSys.GetPosition(), 0u);
+    EXPECT_EQ(engine->marks.Cursor(), 0);
+    EXPECT_FALSE(engine->CheckMusicEnd());
+    engine->StopMusic();
+  }
+}
+
+// A configuration that cannot be read is said like any other missing file;
+// the show runs with its defaults.
+TEST_F(EngineTimeline, AConfigurationThatCannotBeReadIsReported) {
+  std::filesystem::create_directory("escena/folder.ini");
+  const struct {
+    const char* path;
+    const char* reason;
+  } cases[] = {{"escena/none.ini", "(escena/none.ini: No such file or directory)"},
+               {"escena/folder.ini", "(escena/folder.ini: is a folder, not a file)"}};
+  for (const auto& c : cases) {
+    engine = std::make_unique<DemoEngine>();
+    testing::internal::CaptureStderr();
+    engine->ReadConfig(c.path);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("Config Loading ERROR: Config.ini can't be read"), std::string::npos) << said;
+    EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+    EXPECT_FALSE(engine->useMusic || engine->loadMarks);
+  }
 }

@@ -256,7 +256,7 @@ TEST_F(FlashOverlayDraw, UnusableFilesAreReportedAndTheFlashStaysFlat) {
   auto flash = ColourFlash(0, 1, 0);
   testing::internal::CaptureStderr();
   flash->LoadPicture("/nonexistent/vesk/gr1.v2d");
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "V2D Loading ERROR: V2D Scene File Not Founde.\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "V2D Loading ERROR: V2D Scene File Not Founde. (/nonexistent/vesk/gr1.v2d: No such file or directory)\n");
   ShowAt(flash.get(), 1.0f);
   flash->Draw();
   EXPECT_EQ(gl.ReadPixel(32, 32), (std::vector<uint8_t>{0, 255, 0, 255}));

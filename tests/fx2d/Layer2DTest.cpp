@@ -74,7 +74,7 @@ TEST_F(Layer2DTest, RefusedRecordIsReportedAndTheRecordsBeforeStayLoaded) {
 TEST_F(Layer2DTest, MissingFileIsReportedAndTheLayerStaysEmpty) {
   testing::internal::CaptureStderr();
   layer.Load("/nonexistent/vesk/load.v2d");
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "V2D Loading ERROR: V2D Scene File Not Founde.\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "V2D Loading ERROR: V2D Scene File Not Founde. (/nonexistent/vesk/load.v2d: No such file or directory)\n");
   for (int slot = 0; slot < Layer2D::kPictureCount; ++slot) EXPECT_FALSE(layer.Picture(slot).IsLoaded());
   layer.SetSize(64, 64, 0);  // no picture to scale: nothing happens
   EXPECT_EQ(layer.Picture(0).DrawnWidth(), 0);

@@ -100,8 +100,11 @@ TEST_F(CompositeTest, WobbleAccumulatesOncePerDrawnFrame) {
   CaptureUniformFrame(white);
   target->StartWobble(0.01f, 0.02f, 2);
   const FastTrigo& wave = target->wobbleWave;
+  float u0 = 0.0f, v0 = 0.0f;
+  target->StepWobble(&u0, &v0);  // a frame drawn but not composited moves it the same
   target->CompositeMotionBlur();
-  target->CompositeMotionBlur();
+  EXPECT_FLOAT_EQ(u0, 0.5f + wave.x[0][0]);
+  EXPECT_FLOAT_EQ(v0, 0.5f + wave.y[0][0]);
   EXPECT_FLOAT_EQ(target->wobbleU, 0.5f + wave.x[0][0] + wave.x[0][1]);
   EXPECT_FLOAT_EQ(target->wobbleV, 0.5f + wave.y[0][0] + wave.y[0][1]);
   EXPECT_EQ(wave.cursor[0], 2);
@@ -177,5 +180,29 @@ TEST_F(CompositeTest, CompositesLeaveTheWindowStateTheFrameCycleExpects) {
     GLint sampler = -1;  // the composite's own sampler is bound only while it draws
     glGetIntegerv(GL_SAMPLER_BINDING, &sampler);
     EXPECT_EQ(sampler, 0);
+  }
+}
+
+// --desktop: the frame keeps its view size and goes where it belongs on a
+// larger window; the bars stay as the window was cleared.
+TEST_F(CompositeTest, APlacedFrameLandsInItsRectangleBetweenBars) {
+  ASSERT_TRUE(gl.ok());
+  target->CreateTarget(kFrame, kFrame, 0, 0, 32, 48, 0, 0, 2);
+  target->SetPlacement(16, 8);
+  target->SetCompositeAlphas(1.0f, 1.0f);
+  const float white[4] = {1, 1, 1, 1};
+  for (bool blur : {false, true}) {
+    SCOPED_TRACE(blur);
+    CaptureUniformFrame(white);
+    if (blur) {
+      target->SetBlurLayers(0.3f, 0.0f, 1, 0.0f);
+      target->CompositeMotionBlur();
+    } else {
+      target->CompositePlain();
+    }
+    for (const auto& [x, y] : {std::pair{17, 9}, std::pair{32, 32}, std::pair{46, 54}})
+      EXPECT_GT(gl.ReadPixel(x, y)[0], 50) << x << "," << y;
+    for (const auto& [x, y] : {std::pair{14, 32}, std::pair{50, 32}, std::pair{32, 6}, std::pair{32, 58}})
+      EXPECT_EQ(gl.ReadPixel(x, y)[0], 0) << x << "," << y;
   }
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "scene3d/V3DFixtures.h"
 #include "support/HeadlessGL.h"
@@ -82,8 +83,13 @@ TEST_F(SceneTextures, UploadsEverySlotAndBindsObjectsToTheirMaterials) {
     ASSERT_EQ(scene.materialCount, 2u) << scene.LoadFault();
     scene.SetDetailMaps(detail);
     glDisable(GL_TEXTURE_2D);
+    testing::internal::CaptureStderr();
     scene.SetupTextures();
+    const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    // The missing glow picture is reported, naming the file.
+    EXPECT_EQ(said,
+              "V3D Loading ERROR: Glow Picture File Can't Be Read. (escena/raw2.dat: No such file or directory)\n");
 
     // Four entries in material order: three sub-material slots, then the plain one.
     const SceneMaterial& multi = scene.materials[0];

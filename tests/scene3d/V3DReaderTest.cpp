@@ -290,7 +290,7 @@ TEST(V3DReader, AMissingFileIsReportedAndLeavesTheSceneEmpty) {
   Load(scene, SmallScene());
   testing::internal::CaptureStderr();
   scene.SceneLoad("/nonexistent/escena/none.v3d");
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "V3D Loading ERROR: V3D Scene File Not Founde.\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "V3D Loading ERROR: V3D Scene File Not Founde. (/nonexistent/escena/none.v3d: No such file or directory)\n");
   EXPECT_EQ(Counts(scene), (std::vector<uint32_t>{0, 0, 0, 0, 0}));
 }
 

@@ -2,7 +2,10 @@
 
 #include "support/RunProgram.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -77,5 +80,44 @@ TEST(ConfigTool, PrintsTheValuesAndTheKeysNotFound) {
 
   const ProgramRun missing = RunTool("config-info " + (dir / "none.ini"));
   EXPECT_EQ(missing.status, 1);
-  EXPECT_NE(missing.output.find("none.ini: cannot be opened"), std::string::npos);
+  EXPECT_NE(missing.output.find("none.ini: No such file or directory; the show would run with every default"), std::string::npos);
+}
+
+// Each tool reading a show file, with a folder, a named pipe and a device
+// in place of the file: refused at once, with the reason, exit status 1.
+TEST(MarksTool, ToolsRefuseWhatIsNotAFile) {
+  ScratchDir dir;
+  std::filesystem::create_directory(dir / "folder");
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+  const struct {
+    std::string input;
+    const char* reason;
+  } inputs[] = {{dir / "folder", "is a folder, not a file"},
+                {dir / "pipe", "is not a regular file"},
+                {"/dev/zero", "is not a regular file"}};
+  for (const char* command : {"marks-dump '%s'", "marks-build '%s' -o out.bin", "config-info '%s'",
+                              "v2d-info '%s'", "scene-info '%s'"}) {
+    for (const auto& in : inputs) {
+      char arguments[1024];
+      std::snprintf(arguments, sizeof arguments, command, in.input.c_str());
+      SCOPED_TRACE(arguments);
+      const ProgramRun run = RunShellCommand("cd '" + dir.Path() + "' && " + VESK_BINARY_DIR + "/vesk-tool " +
+                                             arguments + " 2>&1");
+      EXPECT_EQ(run.status, 1) << run.output;
+      EXPECT_NE(run.output.find(in.input + ": " + in.reason), std::string::npos) << run.output;
+      EXPECT_FALSE(std::filesystem::exists(dir / "out.bin"));
+    }
+  }
+}
+
+// A text with no marks builds an empty marks file (the empty buffer once
+// reached fwrite as a null pointer).
+TEST(MarksTool, BuildsAnEmptyFileFromATextWithoutMarks) {
+  ScratchDir dir;
+  std::ofstream(dir / "none.txt") << "# nothing yet\n\n";
+  const ProgramRun run = RunTool("marks-build '" + (dir / "none.txt") + "' -o '" + (dir / "none.bin") + "'");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output, dir / "none.bin" + ": 0 marks\n");
+  EXPECT_TRUE(std::filesystem::exists(dir / "none.bin"));
+  EXPECT_EQ(std::filesystem::file_size(dir / "none.bin"), 0u);
 }

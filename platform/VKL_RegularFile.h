@@ -1,0 +1,16 @@
+#pragma once
+#include <cstdio>
+
+// Why a file was not opened, in words for a notice ("is a folder, not a
+// file"); `missing` is set when nothing exists at the path.
+struct FileRefusal {
+  bool missing = false;
+  char text[160] = {};
+};
+
+// The one way the engine and its tools open a file they read: only a
+// regular file of at most maxBytes is opened ("rb"). A folder, a device, a
+// pipe or a file larger than its format can need is refused with the reason
+// in `refusal` (may be null). Opening never blocks, not even on a pipe that
+// no one writes to.
+FILE* OpenRegularFile(const char* path, long long maxBytes, FileRefusal* refusal);
