@@ -29,9 +29,9 @@ std::vector<ShowCue> Cues() {
   at(26, {51, 51});
   at(28, {44, 52});
   at(30, {53});
-  at(31, {67});
   // Groove, 32-64: the star chamber.
-  at(32, {2, 24});
+  // The white flash on the cut, once the trails are off (they would hold it).
+  at(32, {2, 24, 67});
   at(36, {43});
   at(40, {57});
   at(44, {18, 44});
@@ -39,7 +39,7 @@ std::vector<ShowCue> Cues() {
   at(52, {45});
   at(56, {47});
   at(58, {36});
-  at(60, {37, 46});
+  at(60, {37, 43});
   at(62, {8});
   at(63, {68});
   // Lift, 64-96: boxes over the plane, under the flare.
@@ -48,8 +48,7 @@ std::vector<ShowCue> Cues() {
   at(72, {19, 14});
   at(76, {40});
   at(78, {41});
-  at(80, {55, 54});
-  at(84, {54});
+  at(80, {55});
   at(88, {16});
   at(90, {38});
   at(92, {39});
@@ -83,8 +82,9 @@ std::vector<ShowCue> Cues() {
   at(168, {61, 45});
   at(172, {86});
   at(176, {62, 84});
-  at(180, {63, 44});
-  at(184, {77});
+  // Trails over the strands for two bars.
+  at(180, {63, 44, 54});
+  at(184, {77, 54});
   at(188, {21, 42});
   at(190, {78});
   at(191, {23, 13});
