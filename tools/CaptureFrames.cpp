@@ -54,7 +54,7 @@ Thumbnail Shrink(const std::vector<uint8_t>& rgb, int w, int h, int width, int f
 }
 
 // Appends every run of frames for which `in` holds that lasts longer than
-// `seconds`; `peak` picks the reported value of a run.
+// `seconds`, with its brightest or (`brightest` false) darkest frame.
 void AddRuns(const std::vector<FrameLook>& looks, double fps, double seconds, StretchKind kind,
              const std::function<bool(int)>& in, bool brightest, std::vector<Stretch>* out) {
   const int n = static_cast<int>(looks.size());
