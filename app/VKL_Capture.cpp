@@ -1,19 +1,18 @@
 #include "app/VKL_Capture.h"
 
-#include <GL/gl.h>
-
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
 
+#include "app/VKL_CaptureFrames.h"
 #include "app/VKL_CaptureProgress.h"
 #include "app/VKL_CaptureSteps.h"
+#include "app/VKL_CaptureStop.h"
 #include "app/VKL_CaptureVideo.h"
 #include "app/VKL_CaptureWav.h"
 #include "app/VKL_DisplayWindow.h"
 #include "app/VKL_MainLoop.h"
-#include "app/VKL_PngWriter.h"
 #include "app/VKL_Shell.h"
 #include "platform/VKL_Audio.h"
 #include "platform/VKL_Clock.h"
@@ -21,8 +20,6 @@
 #include "platform/VKL_Notify.h"
 
 namespace {
-// Fast PNG compression: frames are written at several times real time.
-constexpr int kPngLevel = 1;
 constexpr int kSilentRate = 44100;
 constexpr int kSilentChannels = 2;
 
@@ -30,33 +27,6 @@ int Fail(const std::string& message) {
   std::fprintf(stderr, "vesk: capture: %s\n", message.c_str());
   return 1;
 }
-
-// Reads the presented frame from the window and writes it as the next PNG.
-struct FrameGrabber {
-  std::string folder;
-  int width = 0;
-  int height = 0;
-  int next = 0;
-  bool presented = false;
-  bool failed = false;
-  std::vector<uint8_t> pixels;
-
-  static void AfterPresent(void* self) { static_cast<FrameGrabber*>(self)->Grab(); }
-
-  void Grab() {
-    presented = true;
-    GLint readBuffer = GL_BACK;
-    glGetIntegerv(GL_READ_BUFFER, &readBuffer);
-    glReadBuffer(GL_FRONT);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    glReadBuffer(static_cast<GLenum>(readBuffer));
-    char name[32];
-    std::snprintf(name, sizeof name, kCaptureFramePattern, next);
-    failed = failed || !WritePng((folder + "/" + name).c_str(), pixels.data(), width, height, 3, true, kPngLevel);
-    ++next;
-  }
-};
 
 // Music position in seconds, exact to the sample.
 double PositionSeconds(const SoundSys& sound) {
@@ -128,25 +98,6 @@ void SetReplaying(MainLoop& loop, bool on) {
   loop.presentFrames = !on;
 }
 
-int MakeVideo(const std::string& folder, const CaptureSettings& s) {
-  const std::string video = folder + "/" + kCaptureVideoFile;
-  const std::string ffmpeg = FindOnPath("ffmpeg");
-  std::vector<std::string> command = VideoCommand(ffmpeg.empty() ? "ffmpeg" : ffmpeg, folder + "/" + kCaptureFramePattern,
-                                                  s.fpsNumerator, s.fpsDenominator, folder + "/" + kCaptureAudioFile,
-                                                  ffmpeg.empty() ? video : video + ".part");
-  if (ffmpeg.empty()) {
-    std::fprintf(stderr, "vesk: capture: ffmpeg is not installed; this command makes the video:\n  %s\n",
-                 ShellLine(command).c_str());
-    return 0;
-  }
-  std::string error;
-  const int status = RunProgram(command, error);
-  if (status != 0 || std::rename((video + ".part").c_str(), video.c_str()) != 0) {
-    std::remove((video + ".part").c_str());
-    return Fail(status < 0 ? error : "ffmpeg could not make " + video + " (exit status " + std::to_string(status) + ")");
-  }
-  return 0;
-}
 }  // namespace
 
 int CaptureShow(DemoEngine& engine, const CaptureSettings& settings, int& framesWritten) {
@@ -165,13 +116,16 @@ int CaptureShow(DemoEngine& engine, const CaptureSettings& settings, int& frames
   SoundSys& sound = engine.soundSys;
   const int rate = sound.IsOpen() ? sound.Rate() : kSilentRate;
   const int channels = sound.IsOpen() ? sound.Channels() : kSilentChannels;
+  const std::string wavPath = settings.folder + "/" + kCaptureAudioFile;
   WavFile wav;
-  if (!wav.Open(settings.folder + "/" + kCaptureAudioFile, rate, channels, error)) return Fail(error);
+  if (!RemoveEarlierCapture(settings.folder, error) || !wav.Open(wavPath, rate, channels, error)) return Fail(error);
 
+  int width = 0, height = 0;
+  DisplayClientSize(&width, &height);
+  CaptureVideo video;
+  if (!video.Start(settings.folder, settings, width, height, error)) return Fail(error);
   FrameGrabber grabber;
-  grabber.folder = settings.folder;
-  DisplayClientSize(&grabber.width, &grabber.height);
-  grabber.pixels.resize(static_cast<size_t>(grabber.width) * grabber.height * 3);
+  grabber.Start(settings.folder, width, height, video.Encoding() ? &video : nullptr);
   ReplayedFrame replayed;
   WindowInput input;
   MainLoop loop;
@@ -191,7 +145,11 @@ int CaptureShow(DemoEngine& engine, const CaptureSettings& settings, int& frames
   bool writing = false;
   bool interrupted = false;  // asked to quit (Ctrl+C, SIGTERM) before the span was done
   uint64_t drawn = 0;        // frames drawn, replayed ones included
-  for (uint64_t frame = 0; frame < firstFrame + frames && !grabber.failed; ++frame) {
+  for (uint64_t frame = 0; frame < firstFrame + frames && !grabber.Failed() && wav.Error().empty(); ++frame) {
+    if (CaptureStopRequested()) {
+      interrupted = true;
+      break;
+    }
     if (frame == firstFrame) {
       SetReplaying(loop, false);
       loop.afterPresent = FrameGrabber::AfterPresent;
@@ -211,7 +169,7 @@ int CaptureShow(DemoEngine& engine, const CaptureSettings& settings, int& frames
     }
     drawn = frame + 1;
     if (frame >= firstFrame) {
-      framesWritten = grabber.next;
+      framesWritten = grabber.Grabbed();
       progress.Update(framesWritten);
     }
     if (!running) break;
@@ -220,14 +178,20 @@ int CaptureShow(DemoEngine& engine, const CaptureSettings& settings, int& frames
     steps.PullMusicTo(drawn, &wav);
     progress.End(framesWritten);
   }
-  if (grabber.failed) return Fail("a frame could not be written into " + settings.folder);
-  if (!wav.Finish()) return Fail("the music could not be written into " + settings.folder);
+  interrupted = interrupted || CaptureStopRequested();
+  if (interrupted) video.Kill();  // the frames still queued need not reach it
+  const bool framesDone = grabber.Finish(error);
+  if (interrupted) video.Abort();
+  if (!wav.Finish() || !framesDone) {
+    video.Abort();
+    return Fail(framesDone ? wav.Error() : error);
+  }
   if (interrupted)
     return Fail("stopped after " + std::to_string(framesWritten) + " of " + std::to_string(frames) + " frames");
   if (static_cast<uint64_t>(framesWritten) < frames)
     std::fprintf(stderr, "vesk: capture: the music ended the show after %d of %llu frames\n", framesWritten,
                  static_cast<unsigned long long>(frames));
-  return MakeVideo(settings.folder, settings);
+  return video.Finish(wavPath, error) ? 0 : Fail(error);
 }
 
 int RunCapture(DemoEngine& engine, const CommandLine& line) {
@@ -239,11 +203,18 @@ int RunCapture(DemoEngine& engine, const CommandLine& line) {
   NotifyUseDialogs(false);
   ClockUseVirtual(0);
   AudioUseVirtual(true);
-  const char* videoError = "";
-  if (!DisplayVideoInitHeadless(&videoError)) return Fail(std::string("no headless display: ") + videoError);
   int width = 0, height = 0;
   SetupOptions options = OptionsFromCommandLine(line, width, height);
   options.fullScreen = false;
+  int videoWidth = 0, videoHeight = 0;
+  std::string error;
+  if (!VideoFrameSize(width, height, videoWidth, videoHeight, error)) return Fail(error);
+  if (videoWidth != width || videoHeight != height)
+    std::fprintf(stderr, "vesk: capture: the video is padded to %d x %d (H.264 needs even sides); the frames stay %d x %d\n",
+                 videoWidth, videoHeight, width, height);
+  const char* videoError = "";
+  if (!DisplayVideoInitHeadless(&videoError)) return Fail(std::string("no headless display: ") + videoError);
+  CatchCaptureStopSignals();
   if (!OpenDisplayWindow(kShowTitle, width, height, options.colorBits, false)) {
     DisplayVideoQuit();
     return Fail("the window for the frames could not be opened");

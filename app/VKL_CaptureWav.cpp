@@ -1,7 +1,12 @@
 #include "app/VKL_CaptureWav.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
+
+#include "app/VKL_WriteAll.h"
 
 namespace {
 constexpr size_t kHeaderBytes = 44;
@@ -35,38 +40,56 @@ void MakeHeader(uint8_t* h, int rate, int channels, uint32_t dataBytes) {
 }  // namespace
 
 WavFile::~WavFile() {
-  if (file) std::fclose(file);
+  if (fd >= 0) ::close(fd);
 }
 
 bool WavFile::Open(const std::string& path, int rate, int channels, std::string& error) {
-  file = std::fopen(path.c_str(), "wb");
-  if (!file) {
+  fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
     error = "cannot write " + path + ": " + std::strerror(errno);
     return false;
   }
+  this->path = path;
   this->rate = rate;
   this->channels = channels;
   uint8_t header[kHeaderBytes];
   MakeHeader(header, rate, channels, 0);
-  failed = std::fwrite(header, 1, kHeaderBytes, file) != kHeaderBytes;
+  size_t written = 0;
+  if (const int code = WriteAll(fd, header, kHeaderBytes, &written)) SetError(code);
+  fileBytes = written;
   dataBytes = 0;
   return true;
 }
 
+void WavFile::SetError(int code) {
+  if (error.empty()) error = "cannot write " + path + ": " + std::strerror(code);
+}
+
 bool WavFile::Write(const uint8_t* pcm, size_t bytes) {
-  if (!file || failed) return false;
-  if (dataBytes + bytes > kMaxDataBytes) bytes = static_cast<size_t>(kMaxDataBytes - dataBytes);
-  failed = std::fwrite(pcm, 1, bytes, file) != bytes;
-  dataBytes += bytes;
-  return !failed;
+  if (fd < 0 || !error.empty()) return false;
+  if (fileBytes - kHeaderBytes + bytes > kMaxDataBytes) bytes = static_cast<size_t>(kMaxDataBytes - (fileBytes - kHeaderBytes));
+  size_t written = 0;
+  if (const int code = WriteAll(fd, pcm, bytes, &written)) SetError(code);
+  fileBytes += written;
+  return error.empty();
 }
 
 bool WavFile::Finish() {
-  if (!file) return false;
+  if (fd < 0) return false;
+  if (fileBytes < kHeaderBytes) {
+    // Not even the header fitted: a file that is no WAV is worse than none.
+    ::close(fd);
+    fd = -1;
+    ::unlink(path.c_str());
+    return false;
+  }
+  const uint64_t blockAlign = static_cast<uint64_t>(channels) * 2;
+  dataBytes = (fileBytes - kHeaderBytes) / blockAlign * blockAlign;
   uint8_t header[kHeaderBytes];
   MakeHeader(header, rate, channels, static_cast<uint32_t>(dataBytes));
-  failed = failed || std::fseek(file, 0, SEEK_SET) != 0 || std::fwrite(header, 1, kHeaderBytes, file) != kHeaderBytes;
-  failed = (std::fclose(file) != 0) || failed;
-  file = nullptr;
-  return !failed;
+  if (::ftruncate(fd, static_cast<off_t>(kHeaderBytes + dataBytes)) != 0) SetError(errno);
+  if (::pwrite(fd, header, kHeaderBytes, 0) != static_cast<ssize_t>(kHeaderBytes)) SetError(errno);
+  if (::close(fd) != 0) SetError(errno);
+  fd = -1;
+  return error.empty();
 }

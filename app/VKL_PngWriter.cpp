@@ -7,22 +7,25 @@
 #include <cstdio>
 #include <cstring>
 
-bool WritePng(const char* path, const uint8_t* pixels, int width, int height, int channels, bool bottomUp,
-              int compressionLevel) {
-  FILE* file = std::fopen(path, "wb");
-  if (!file) {
-    std::fprintf(stderr, "Can't write %s: %s\n", path, std::strerror(errno));
-    return false;
-  }
+namespace {
+void AppendBytes(png_structp png, png_bytep data, png_size_t size) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + size);
+}
+
+void NoFlush(png_structp) {}
+}  // namespace
+
+bool EncodePng(const uint8_t* pixels, int width, int height, int channels, bool bottomUp, int compressionLevel,
+               std::vector<uint8_t>& out) {
+  out.clear();
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    std::fprintf(stderr, "Can't write %s: PNG encoding failed\n", path);
     return false;
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, &out, AppendBytes, NoFlush);
   png_set_compression_level(png, compressionLevel);
   png_set_filter(png, 0, PNG_FILTER_SUB);
   png_set_IHDR(png, info, width, height, 8, channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
@@ -35,5 +38,26 @@ bool WritePng(const char* path, const uint8_t* pixels, int width, int height, in
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  return std::fclose(file) == 0;
+  return true;
+}
+
+bool WritePng(const char* path, const uint8_t* pixels, int width, int height, int channels, bool bottomUp,
+              int compressionLevel) {
+  std::vector<uint8_t> encoded;
+  if (!EncodePng(pixels, width, height, channels, bottomUp, compressionLevel, encoded)) {
+    std::fprintf(stderr, "Can't write %s: PNG encoding failed\n", path);
+    return false;
+  }
+  FILE* file = std::fopen(path, "wb");
+  if (!file) {
+    std::fprintf(stderr, "Can't write %s: %s\n", path, std::strerror(errno));
+    return false;
+  }
+  const bool written = std::fwrite(encoded.data(), 1, encoded.size(), file) == encoded.size();
+  const int writeError = errno;
+  if (std::fclose(file) != 0 || !written) {
+    std::fprintf(stderr, "Can't write %s: %s\n", path, std::strerror(written ? errno : writeError));
+    return false;
+  }
+  return true;
 }

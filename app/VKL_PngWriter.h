@@ -1,9 +1,16 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
-// Writes an RGBA or RGB picture as PNG. Rows are given bottom row first (as
-// glReadPixels returns them) when bottomUp is set. Returns false with a
-// message on stderr when the file cannot be written. The compression level
-// trades speed for size (1 is fast, 9 small).
+// Encodes an RGBA or RGB picture as PNG into `out` (replacing its content;
+// its capacity is kept for the next picture). Rows are given bottom row
+// first (as glReadPixels returns them) when bottomUp is set. The
+// compression level trades speed for size (1 is fast, 9 small). False when
+// libpng fails.
+bool EncodePng(const uint8_t* pixels, int width, int height, int channels, bool bottomUp, int compressionLevel,
+               std::vector<uint8_t>& out);
+
+// EncodePng into the file `path`. Returns false with a message on stderr
+// when the file cannot be written.
 bool WritePng(const char* path, const uint8_t* pixels, int width, int height, int channels, bool bottomUp,
               int compressionLevel = 1);

@@ -1,7 +1,9 @@
-// Frame-exact capture of an empty show at 640 x 480, and where its time goes:
-// the loop turn (render pass, present, update pass), reading the frame back,
-// PNG encoding, and decoding one frame's music. Also counts the C++
-// allocations made by the engine's render and update passes per frame.
+// Frame-exact capture at 640 x 480 and 30 fps: the whole sample show, as
+// PNG frames alone and with the MP4, as a multiple of real time; an empty
+// show; and where a frame's time goes: the loop turn (render pass, present,
+// update pass), reading the frame back, PNG encoding, and decoding one
+// frame's music. Also counts the C++ allocations made by the engine's
+// render and update passes per frame.
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
@@ -14,13 +16,16 @@
 #include <vector>
 
 #include "app/VKL_Capture.h"
+#include "app/VKL_CaptureVideo.h"
 #include "app/VKL_DisplayWindow.h"
 #include "app/VKL_MainLoop.h"
 #include "app/VKL_PngWriter.h"
+#include "engine/VKL_Config.h"
 #include "engine/VKL_DemoEngine.h"
 #include "platform/VKL_Audio.h"
 #include "platform/VKL_Clock.h"
 #include "tools/authoring/Mp3Encoder.h"
+#include "tools/authoring/ShowMaker.h"
 
 static std::atomic<long> allocations{0};
 
@@ -76,6 +81,45 @@ void BM_CaptureEmptyShow(benchmark::State& state) {
     if (CaptureShow(Engine(), settings, frames) != 0) return state.SkipWithError("capture failed");
     total += frames;
   }
+  state.counters["frames/s"] = benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
+  state.counters["x real time"] =
+      benchmark::Counter(static_cast<double>(total) / kFps, benchmark::Counter::kIsRate);
+}
+
+// The whole sample show (or its first VESK_BENCH_SECONDS), made once and
+// captured by the vesk program beside this one, as a user runs it (start-up
+// included). Arg(1) makes the MP4 too (when ffmpeg is installed), Arg(0)
+// hides ffmpeg and writes frames and WAV only.
+void BM_CaptureSampleShow(benchmark::State& state) {
+  const std::string folder = ScratchFolder();
+  const std::string show = folder + "/show";
+  std::string error;
+  if (!std::filesystem::exists(show + "/escena/Config.ini") && !MakeShow(show, ShowOptions{}, error))
+    return state.SkipWithError(error.c_str());
+  const std::string vesk = (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "vesk").string();
+  std::vector<std::string> command = {vesk, "--data", show, "--capture", folder + "/frames", "--mode", "640x480",
+                                      "--fps", std::to_string(kFps)};
+  double seconds = 0.0;
+  if (const char* span = std::getenv("VESK_BENCH_SECONDS")) {
+    command.insert(command.end(), {"--seconds", span});
+    seconds = std::atof(span);
+  } else {
+    AudioUseVirtual(true);
+    SoundSys music;
+    music.OpenAndPlay((show + "/" + kMusicFile).c_str(), kMusicDataOffset);
+    seconds = music.LengthSeconds();
+  }
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  if (state.range(0) == 0) setenv("PATH", "/nonexistent", 1);
+  long total = 0;
+  for (auto _ : state) {
+    if (RunProgram(command, error) != 0) {
+      state.SkipWithError("capture failed");
+      break;
+    }
+    total += std::lround(seconds * kFps);
+  }
+  setenv("PATH", path.c_str(), 1);
   state.counters["frames/s"] = benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
   state.counters["x real time"] =
       benchmark::Counter(static_cast<double>(total) / kFps, benchmark::Counter::kIsRate);
@@ -145,6 +189,7 @@ void BM_MusicFrame(benchmark::State& state) {
 }
 }  // namespace
 
+BENCHMARK(BM_CaptureSampleShow)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_CaptureEmptyShow)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_LoopTurn)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_ReadFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();

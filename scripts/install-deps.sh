@@ -8,6 +8,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   librsvg2-bin
+  libassimp-dev
+  assimp-testmodels
+  ffmpeg
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,15 +1,12 @@
 // vesk-tool scene-info FILE [--json]: describes a V3D scene as the engine
 // loads it (converted axes, degrees), or the fault that refuses it.
-#include <unistd.h>
-
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "scene3d/VKL_Extensions.h"
 #include "scene3d/VKL_Scene3D.h"
 #include "tools/ToolCommands.h"
+#include "tools/ToolSceneLoad.h"
 
 namespace {
 // A described value: a scalar, a list or a record of named values. The
@@ -241,28 +238,6 @@ Info SceneInfo(const std::string& file, const Scene3D& s, bool json) {
   return info;
 }
 
-// Without a GL context: a driver that offers both extensions, so loading
-// shows no extension notices.
-const char* ToolExtensions() { return "GL_ARB_multitexture GL_NV_register_combiners"; }
-void* ToolEntryPoint(const char*) { return reinterpret_cast<void*>(&ToolEntryPoint); }
-const GLExtensionLoader kToolLoader = {ToolExtensions, ToolEntryPoint};
-
-// Loads the scene in a scratch working directory, so the loader's
-// BEZIER1.LOG does not land in the user's directory.
-bool LoadScene(const std::string& file, Scene3D& scene) {
-  std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(file, error);
-  const std::filesystem::path previous = std::filesystem::current_path(error);
-  const std::filesystem::path scratch =
-      std::filesystem::temp_directory_path(error) / ("vesk-scene-info-" + std::to_string(getpid()));
-  std::filesystem::create_directories(scratch, error);
-  std::filesystem::current_path(scratch, error);
-  SetGLExtensionLoader(&kToolLoader);
-  scene.SceneLoad(absolute.c_str());
-  std::filesystem::current_path(previous, error);
-  std::filesystem::remove_all(scratch, error);
-  return scene.LoadFault()[0] == '\0';
-}
 }  // namespace
 
 int RunSceneInfo(const Args& args) {
@@ -272,7 +247,7 @@ int RunSceneInfo(const Args& args) {
     return 2;
   }
   Scene3D scene;
-  if (!LoadScene(args[0], scene)) {
+  if (!LoadToolScene(args[0], scene)) {
     const std::string fault = scene.LoadFault();
     if (json) {
       std::printf("{\"file\": %s, \"refused\": %s}\n", JsonString(args[0]).c_str(), JsonString(fault).c_str());

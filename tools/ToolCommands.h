@@ -31,3 +31,6 @@ int RunMarksBuild(const Args& args);
 int RunSceneInfo(const Args& args);
 int RunRender(const Args& args);
 int RunMakeShow(const Args& args);
+int RunImport(const Args& args);
+int RunV2dBuild(const Args& args);
+int RunMusic(const Args& args);

@@ -23,6 +23,12 @@ static const ToolCommand kCommands[] = {
     {"timeline", "timeline DIR -o OUT.svg [--capture CAPTURE_DIR] [--fps N] [--bpm B] [--width W]\n"
                  "                           draw a show's music, marks and scene spans as an SVG picture",
      RunTimeline},
+    {"import", "import MODEL -o SCENE.v3d [--fps N] [--scale S] [--up y|z]\n"
+               "                           a 3DS, OBJ, glTF, FBX, Collada, ... model into a V3D scene", RunImport},
+    {"v2d-build", "v2d-build IMAGE... -o FILE.v2d [--for layer|flash|flare|particles] [--quality Q]\n"
+                  "                           pictures (PNG, JPEG, ...) into a V2D container", RunV2dBuild},
+    {"music", "music AUDIO --into escena/vesk.v3d\n"
+              "                           put a song (MP3, or WAV encoded to MP3) after the scene in vesk.v3d", RunMusic},
 };
 
 static void PrintUsage(FILE* out) {

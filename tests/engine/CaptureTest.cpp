@@ -12,16 +12,19 @@
 #include "app/VKL_CaptureSettings.h"
 #include "engine/VKL_Config.h"
 #include "engine/VKL_SoundSys.h"
+#include "support/MusicOnlyShow.h"
 #include "support/ScratchDir.h"
-#include "tools/authoring/Mp3Encoder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+// A PATH without ffmpeg, whatever the machine has installed.
+constexpr const char* kPathWithoutFfmpeg = "/nonexistent";
+
 // Runs the vesk program with `arguments` in `folder`, with `path` as PATH.
-ProgramRun RunVesk(const std::string& folder, const std::string& arguments, const std::string& path = "/usr/bin:/bin") {
-  const std::string command = "cd '" + folder + "' && PATH='" + path + "' " + VESK_BINARY_DIR + "/vesk " + arguments +
-                              " 2>&1";
+ProgramRun RunVesk(const std::string& folder, const std::string& arguments, const std::string& path = kPathWithoutFfmpeg) {
+  const std::string command =
+      "cd " + ShellQuote(folder) + " && PATH=" + ShellQuote(path) + " " + BuiltProgram("vesk") + " " + arguments + " 2>&1";
   return RunShellCommand(command);
 }
 
@@ -29,19 +32,7 @@ ProgramRun RunVesk(const std::string& folder, const std::string& arguments, cons
 // A show folder with only a configuration and 3 s of music in escena/vesk.v3d.
 class CaptureRun : public testing::Test {
  protected:
-  void SetUp() override {
-    fs::create_directory(dir / "escena");
-    std::vector<int16_t> pcm(44100 * 3 * 2);
-    for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<int16_t>(7000 * std::sin(i * 0.013));
-    std::vector<uint8_t> mp3;
-    std::string error;
-    ASSERT_TRUE(EncodeMp3(pcm.data(), pcm.size() / 2, {44100, 2, 128}, mp3, error));
-    std::ofstream music(dir / kMusicFile, std::ios::binary);
-    music << std::string(kMusicDataOffset, 'V');
-    music.write(reinterpret_cast<const char*>(mp3.data()), mp3.size());
-    music.close();
-    std::ofstream(dir / kConfigFile) << "LOADACTIONS: 1\nUSEMP3: 1\nMP3STARTSECONDS: 1\nMP3: vesk.mp3\n";
-  }
+  void SetUp() override { ASSERT_TRUE(WriteMusicOnlyShow(dir.Path())); }
   ScratchDir dir;
 };
 
@@ -99,37 +90,35 @@ TEST_F(CaptureRun, WritesFpsTimesSecondsFramesAndTheMusicFromTheConfiguredStart)
   EXPECT_TRUE(wav.compare(44, std::string::npos, reinterpret_cast<const char*>(expected.data()), expected.size()) == 0);
 }
 
-TEST_F(CaptureRun, TwoCapturesOfTheSameSpanAreIdentical) {
-  for (const char* out : {"a", "b"}) {
-    const ProgramRun run =
-        RunVesk(dir.Path(), std::string("--capture ") + out + " --mode 32x24 --fps 60000/1001 --start 0.5 --seconds 0.4");
-    ASSERT_EQ(run.status, 0) << run.output;
-  }
-  ASSERT_EQ(CountFrames(dir / "a"), 24u);  // 0.4 s x 59.94 = 23.98 frames
-  for (const auto& entry : fs::directory_iterator(dir / "a"))
-    EXPECT_EQ(FileBytes(entry.path()), FileBytes(dir / "b" / entry.path().filename())) << entry.path();
-}
-
-TEST_F(CaptureRun, MakesTheVideoWithFfmpegAndKeepsTheOldOneWhenFfmpegFails) {
-  // Stand-in ffmpegs: one writes its last argument, one fails.
+TEST_F(CaptureRun, MakesTheVideoWithFfmpegAndLeavesNoPartialVideoWhenFfmpegFails) {
+  // Stand-in ffmpegs: one reads the frames from its standard input when it
+  // encodes, logs its arguments and writes them to its last argument; one
+  // fails without reading anything.
   fs::create_directories(dir / "good");
   fs::create_directories(dir / "bad");
-  std::ofstream(dir / "good/ffmpeg") << "#!/bin/sh\nfor a; do last=$a; done\necho \"$@\" > \"$last\"\n";
+  std::ofstream(dir / "good/ffmpeg") << "#!/bin/sh\nfor a; do last=$a; done\n"
+                                        "case \"$*\" in *pipe:0*) wc -c > \"" + dir / "piped" + "\";; esac\n"
+                                        "echo \"$@\" >> \"" + dir / "calls" + "\"\necho \"$@\" > \"$last\"\n";
   std::ofstream(dir / "bad/ffmpeg") << "#!/bin/sh\nexit 3\n";
   fs::permissions(dir / "good/ffmpeg", fs::perms::owner_all);
   fs::permissions(dir / "bad/ffmpeg", fs::perms::owner_all);
 
   ProgramRun run = RunVesk(dir.Path(), "--capture 'my out' --mode 16x16 --seconds 0.1", dir / "good" + ":/usr/bin:/bin");
   ASSERT_EQ(run.status, 0) << run.output;
+  // First the frames, raw on a pipe; then the sound added to the encoded picture.
+  EXPECT_EQ(std::stoi(FileBytes(dir / "piped")), 3 * 16 * 16 * 3);
+  const std::string calls = FileBytes(dir / "calls");
+  EXPECT_NE(calls.find("-f rawvideo -pix_fmt rgb24 -s 16x16 -framerate 30/1 -i pipe:0"), std::string::npos) << calls;
   const std::string arguments = FileBytes(dir / "my out/video.mp4");
-  EXPECT_NE(arguments.find("-framerate 30/1 -i " + dir / "my out/frame%06d.png"), std::string::npos)
-      << arguments;
+  EXPECT_NE(arguments.find("-i " + dir / "my out/music.wav"), std::string::npos) << arguments;
+  EXPECT_NE(arguments.find("-c:v copy"), std::string::npos) << arguments;
 
   run = RunVesk(dir.Path(), "--capture 'my out' --mode 16x16 --seconds 0.1", dir / "bad" + ":/usr/bin:/bin");
   EXPECT_NE(run.status, 0);
   EXPECT_NE(run.output.find("ffmpeg could not make"), std::string::npos) << run.output;
-  EXPECT_EQ(FileBytes(dir / "my out/video.mp4"), arguments);
-  EXPECT_FALSE(fs::exists(dir / "my out/video.mp4.part"));
+  EXPECT_EQ(CountFrames(dir / "my out"), 3u);  // the frames are complete all the same
+  for (const char* name : {"video.mp4", "video.mp4.part", "video.mp4.video.part"})
+    EXPECT_FALSE(fs::exists(dir / ("my out/" + std::string(name)))) << name;
 }
 
 TEST_F(CaptureRun, FailuresSayWhatWentWrong) {

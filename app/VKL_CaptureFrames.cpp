@@ -1,0 +1,196 @@
+#include "app/VKL_CaptureFrames.h"
+
+#include <GL/gl.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "app/VKL_Capture.h"
+#include "app/VKL_CaptureStop.h"
+#include "app/VKL_CaptureVideo.h"
+#include "app/VKL_PngWriter.h"
+#include "app/VKL_WriteAll.h"
+
+namespace {
+// Fast PNG compression: frames are written at several times real time.
+constexpr int kPngLevel = 1;
+constexpr unsigned kMaxEncoders = 4;
+// Frame buffers in flight: enough to keep every encoder busy, within this
+// much memory (at least two, so reading back and encoding overlap).
+constexpr size_t kSlotsBeyondEncoders = 2;
+constexpr size_t kMaxBufferedBytes = size_t{256} << 20;
+constexpr auto kStopCheck = std::chrono::milliseconds(50);
+
+// "frame000123.png": the name of a numbered frame.
+bool IsFrameName(const std::string& name) {
+  constexpr size_t kDigits = 6;
+  if (name.size() < 5 + kDigits + 4 || name.compare(0, 5, "frame") != 0 || name.compare(name.size() - 4, 4, ".png") != 0)
+    return false;
+  return std::all_of(name.begin() + 5, name.end() - 4, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool IsVideoName(const std::string& name) {
+  const std::string video = kCaptureVideoFile;
+  return name == video || name == video + ".part" || name == video + ".video.part";
+}
+}  // namespace
+
+bool RemoveEarlierCapture(const std::string& folder, std::string& error) {
+  namespace fs = std::filesystem;
+  std::error_code fsError;
+  std::vector<fs::path> frames, others;
+  for (fs::directory_iterator it(folder, fsError), end; !fsError && it != end; it.increment(fsError)) {
+    const std::string name = it->path().filename().string();
+    if (IsFrameName(name)) frames.push_back(it->path());
+    else if (name == kCaptureAudioFile || IsVideoName(name)) others.push_back(it->path());
+  }
+  if (fsError) {
+    error = "cannot read the folder " + folder + ": " + fsError.message();
+    return false;
+  }
+  if (frames.empty() && others.empty()) return true;
+  std::string removed;
+  if (!frames.empty()) removed = std::to_string(frames.size()) + (frames.size() == 1 ? " frame" : " frames");
+  for (const fs::path& path : others) removed += (removed.empty() ? "" : ", ") + path.filename().string();
+  frames.insert(frames.end(), others.begin(), others.end());
+  for (const fs::path& path : frames) {
+    if (!fs::remove(path, fsError) && fsError) {
+      error = "cannot remove " + path.string() + " of an earlier capture: " + fsError.message();
+      return false;
+    }
+  }
+  std::fprintf(stderr, "vesk: capture: removed %s of an earlier capture in %s\n", removed.c_str(), folder.c_str());
+  return true;
+}
+
+FrameGrabber::~FrameGrabber() {
+  std::string ignored;
+  Finish(ignored);
+}
+
+void FrameGrabber::Start(const std::string& folder, int width, int height, CaptureVideo* video) {
+  this->folder = folder;
+  this->width = width;
+  this->height = height;
+  this->video = video;
+  const size_t frameBytes = std::max<size_t>(1, static_cast<size_t>(width) * height * 3);
+  const unsigned encoders = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxEncoders);
+  const size_t slotCount = std::max<size_t>(2, std::min(encoders + kSlotsBeyondEncoders, kMaxBufferedBytes / frameBytes));
+  slots = std::vector<Slot>(slotCount);
+  for (Slot& slot : slots) slot.pixels.resize(frameBytes);
+  grabbed = nextEncode = nextWrite = 0;
+  closing = false;
+  error.clear();
+  for (unsigned i = 0; i < encoders; ++i) threads.emplace_back(&FrameGrabber::EncodeFrames, this);
+  threads.emplace_back(&FrameGrabber::WriteFrames, this);
+}
+
+bool FrameGrabber::Failed() const {
+  std::lock_guard<std::mutex> lock(mutex);
+  return !error.empty();
+}
+
+void FrameGrabber::Grab() {
+  presented = true;
+  std::unique_lock<std::mutex> lock(mutex);
+  Slot& slot = SlotOf(grabbed);
+  // A writer stuck on a stalled ffmpeg must not hold up a stop request.
+  while (slot.state != SlotState::Free) {
+    if (CaptureStopRequested()) return;
+    changed.wait_for(lock, kStopCheck);
+  }
+  lock.unlock();  // a free slot belongs to this thread alone
+  GLint readBuffer = GL_BACK;
+  glGetIntegerv(GL_READ_BUFFER, &readBuffer);
+  glReadBuffer(GL_FRONT);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, slot.pixels.data());
+  glReadBuffer(static_cast<GLenum>(readBuffer));
+  lock.lock();
+  slot.state = SlotState::Rendered;
+  ++grabbed;
+  changed.notify_all();
+}
+
+void FrameGrabber::EncodeFrames() {
+  std::unique_lock<std::mutex> lock(mutex);
+  for (;;) {
+    changed.wait(lock, [this] { return nextEncode < grabbed || closing; });
+    if (nextEncode >= grabbed) return;
+    Slot& slot = SlotOf(nextEncode++);
+    slot.state = SlotState::Encoding;
+    lock.unlock();
+    slot.encoded = EncodePng(slot.pixels.data(), width, height, 3, true, kPngLevel, slot.png);
+    lock.lock();
+    slot.state = SlotState::Encoded;
+    changed.notify_all();
+  }
+}
+
+void FrameGrabber::WriteFrames() {
+  // A write to a pipe whose reader has gone fails with EPIPE here instead
+  // of ending the process.
+  sigset_t pipeSignal;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+  std::unique_lock<std::mutex> lock(mutex);
+  for (;;) {
+    changed.wait(lock, [this] { return SlotOf(nextWrite).state == SlotState::Encoded || (closing && nextWrite == grabbed); });
+    if (SlotOf(nextWrite).state != SlotState::Encoded) return;
+    Slot& slot = SlotOf(nextWrite);
+    const bool skip = !error.empty();
+    lock.unlock();
+    if (!skip) WriteFrame(nextWrite, slot);
+    lock.lock();
+    slot.state = SlotState::Free;
+    ++nextWrite;
+    changed.notify_all();
+  }
+}
+
+// Runs on the writer thread; takes the lock only to record a failure.
+void FrameGrabber::WriteFrame(int frame, const Slot& slot) {
+  char name[32];
+  std::snprintf(name, sizeof name, kCaptureFramePattern, frame);
+  const std::string path = folder + "/" + name;
+  std::string failure;
+  if (!slot.encoded) {
+    failure = "cannot write " + path + ": PNG encoding failed";
+  } else {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int code = fd < 0 ? errno : WriteAll(fd, slot.png.data(), slot.png.size());
+    if (fd >= 0 && ::close(fd) != 0 && code == 0) code = errno;
+    if (code != 0) {
+      failure = "cannot write " + path + ": " + std::strerror(code);
+      ::unlink(path.c_str());
+    }
+  }
+  if (!failure.empty()) {
+    std::lock_guard<std::mutex> lock(mutex);
+    error = failure;
+    return;
+  }
+  if (video) video->WriteFrame(slot.pixels.data());
+}
+
+bool FrameGrabber::Finish(std::string& failure) {
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    closing = true;
+  }
+  changed.notify_all();
+  for (std::thread& thread : threads) thread.join();
+  threads.clear();
+  std::lock_guard<std::mutex> lock(mutex);
+  failure = error;
+  return error.empty();
+}

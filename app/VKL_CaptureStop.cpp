@@ -1,0 +1,19 @@
+#include "app/VKL_CaptureStop.h"
+
+#include <csignal>
+
+namespace {
+volatile std::sig_atomic_t stopRequested = 0;
+
+void OnStopSignal(int) { stopRequested = 1; }
+}  // namespace
+
+void CatchCaptureStopSignals() {
+  struct sigaction action = {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+bool CaptureStopRequested() { return stopRequested != 0; }

@@ -1,0 +1,392 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "scene3d/V3DFixtures.h"
+#include "support/ScratchDir.h"
+#include "tools/AuthorFiles.h"
+#include "tools/authoring/ModelImport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kModels = "/usr/share/assimp/models/";
+
+#define REQUIRE_TEST_MODELS() \
+  if (!fs::is_directory(kModels)) GTEST_SKIP() << "assimp-testmodels is not installed"
+
+ImportResult Import(const std::string& path, const ImportOptions& options = {}) {
+  ImportResult result;
+  std::string error;
+  EXPECT_TRUE(ImportModel(path, options, result, error)) << path << ": " << error;
+  return result;
+}
+
+// Loads what the import would write, as the engine does; fails on a notice.
+void LoadImport(Scene3D& scene, const ImportResult& result) {
+  EXPECT_EQ(LoadBytes(scene, EncodeV3D(result.scene)), "");
+}
+
+size_t Faces(const ImportResult& r) {
+  size_t n = 0;
+  for (const V3DObject& o : r.scene.objects) n += o.faces.size();
+  return n;
+}
+size_t Vertices(const ImportResult& r) {
+  size_t n = 0;
+  for (const V3DObject& o : r.scene.objects) n += o.vertices.size();
+  return n;
+}
+
+// Mean position of the pixels brighter than the clear colour.
+struct Centroid {
+  double x = 0, y = 0;
+  size_t count = 0;
+};
+Centroid LitCentroid(const Picture& p) {
+  Centroid c;
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      const uint8_t* px = p.At(x, y);
+      if (px[0] + px[1] + px[2] < 24) continue;
+      c.x += x, c.y += y, ++c.count;
+    }
+  if (c.count) c.x /= c.count, c.y /= c.count;
+  return c;
+}
+
+bool Dominant(const uint8_t* px, int channel) {
+  return px[channel] > 90 && px[channel] > 2 * px[(channel + 1) % 3] && px[channel] > 2 * px[(channel + 2) % 3];
+}
+
+// A node moved, one turned and one standing still, over one second.
+const char kAnimatedGltf[] = R"({
+  "asset": {"version": "2.0"},
+  "scene": 0, "scenes": [{"nodes": [0, 1, 2]}],
+  "nodes": [{"name": "Fixed", "mesh": 0, "translation": [10, 0, 0]},
+            {"name": "Mover", "mesh": 0},
+            {"name": "Turner", "mesh": 0, "translation": [0, 0, -4]}],
+  "meshes": [{"primitives": [{"attributes": {"POSITION": 0}}]}],
+  "buffers": [{"byteLength": 100, "uri": "data:application/octet-stream;base64,AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAAAAAAAAAAgD8AAAAAAAAAAAAAAAAAAAAAAACgQAAAAAAAAAAAAAAAAAAAAAAAAIA/AAAAAPMENT8AAAAA8wQ1Pw=="}],
+  "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 36}, {"buffer": 0, "byteOffset": 36, "byteLength": 8},
+                  {"buffer": 0, "byteOffset": 44, "byteLength": 24}, {"buffer": 0, "byteOffset": 68, "byteLength": 32}],
+  "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3", "min": [0, 0, 0], "max": [1, 1, 0]},
+                {"bufferView": 1, "componentType": 5126, "count": 2, "type": "SCALAR", "min": [0], "max": [1]},
+                {"bufferView": 2, "componentType": 5126, "count": 2, "type": "VEC3"},
+                {"bufferView": 3, "componentType": 5126, "count": 2, "type": "VEC4"}],
+  "animations": [{"samplers": [{"input": 1, "output": 2}, {"input": 1, "output": 3}],
+                  "channels": [{"sampler": 0, "target": {"node": 1, "path": "translation"}},
+                               {"sampler": 1, "target": {"node": 2, "path": "rotation"}}]}]
+})";
+
+// The same triangle (facing +Z) seen in a mirror: a node scaled by -1 in X.
+const char kMirroredGltf[] = R"({
+  "asset": {"version": "2.0"},
+  "scene": 0, "scenes": [{"nodes": [0]}],
+  "nodes": [{"name": "Mirrored", "mesh": 0, "scale": [-1, 1, 1]}],
+  "meshes": [{"primitives": [{"attributes": {"POSITION": 0}}]}],
+  "buffers": [{"byteLength": 36, "uri": "data:application/octet-stream;base64,AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAA"}],
+  "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 36}],
+  "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3", "min": [0, 0, 0], "max": [1, 1, 0]}]
+})";
+
+void ExpectPoint(const float* p, float x, float y, float z) {
+  EXPECT_NEAR(p[0], x, 1e-3f);
+  EXPECT_NEAR(p[1], y, 1e-3f);
+  EXPECT_NEAR(p[2], z, 1e-3f);
+}
+
+}  // namespace
+
+TEST(ImportTool, TexturedQuadShowsItsPictureUprightAndUnmirrored) {
+  ScratchDir dir;
+  // Quadrants: top left red, top right green, bottom left blue, bottom right grey.
+  const uint8_t red[3] = {230, 20, 20}, green[3] = {20, 230, 20}, blue[3] = {20, 20, 230}, grey[3] = {128, 128, 128};
+  WriteQuadrantPng(dir / "skin.png", 64, 64, red, green, blue, grey);
+  WriteTexturedQuadObj(dir.Path(), "quad", "skin.png");
+  const ProgramRun import = VeskTool("import " + dir / "quad.obj" + " -o " + dir / "quad.v3d");
+  ASSERT_EQ(import.status, 0) << import.output;
+  EXPECT_NE(import.output.find("1 objects, 4 vertices, 2 faces, 1 materials, 1 textures, 1 cameras, 1 lights"),
+            std::string::npos)
+      << import.output;
+  const ProgramRun render = VeskTool("render " + dir / "quad.v3d" + " --mode 160x120 -o " + dir / "quad.png");
+  ASSERT_EQ(render.status, 0) << render.output;
+  const Picture p = ReadPngFile(dir / "quad.png");
+  ASSERT_EQ(p.width, 160);
+  // The framing camera looks at the quad's centre, at the middle of the frame.
+  EXPECT_TRUE(Dominant(p.At(65, 45), 0)) << "top left";
+  EXPECT_TRUE(Dominant(p.At(95, 45), 1)) << "top right";
+  EXPECT_TRUE(Dominant(p.At(65, 75), 2)) << "bottom left";
+  EXPECT_EQ(p.At(2, 2)[0] + p.At(2, 2)[1] + p.At(2, 2)[2], 0) << "clear colour around it";
+}
+
+TEST(ImportTool, RefusesWhatItCannotReadAndKeepsTheEarlierOutput) {
+  ScratchDir dir;
+  WriteTextFile(dir / "faces-only.obj", "f 1 2 3\n");
+  WriteTextFile(dir / "notes.txt", "not a model\n");
+  WriteTextFile(dir / "lines.obj", "v 0 0 0\nv 1 0 0\nl 1 2\n");
+  WriteTextFile(dir / "out.v3d", "earlier");
+  for (const std::string model : {"faces-only.obj", "notes.txt", "lines.obj", "missing.obj"}) {
+    const ProgramRun run = VeskTool("import " + dir / model + " -o " + dir / "out.v3d");
+    EXPECT_EQ(run.status, 1) << model << ": " << run.output;
+    EXPECT_NE(run.output.find(dir / model), std::string::npos) << run.output;
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << "one line: " << run.output;
+    EXPECT_EQ(FileBytes(dir / "out.v3d"), "earlier") << model;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 4) << "no stray files";
+}
+
+TEST(ImportTool, BadArgumentsAreUsageErrors) {
+  ScratchDir dir;
+  WriteTexturedQuadObj(dir.Path(), "quad", "none.png");
+  const std::string model = dir / "quad.obj", out = " -o " + dir / "q.v3d";
+  for (const std::string& args : {std::string(""), model, model + out + " --fps 0", model + out + " --fps",
+                                 model + out + " --scale -1", model + out + " --up x", model + out + " --colour red",
+                                 model + " " + model + out}) {
+    const ProgramRun run = VeskTool("import " + args);
+    EXPECT_EQ(run.status, 2) << args << ": " << run.output;
+    EXPECT_NE(run.output.find("usage"), std::string::npos) << run.output;
+  }
+  EXPECT_FALSE(fs::exists(dir / "q.v3d"));
+}
+
+TEST(ImportModel, ScalesAndTurnsTheUpAxisAsAsked) {
+  ScratchDir dir;
+  WriteTextFile(dir / "tri.obj", "o Tri\nv 0 0 0\nv 1 0 0\nv 0 0 3\nf 1 2 3\n");
+  struct Case {
+    ImportOptions options;
+    float x, y, z;  // the third vertex as the engine holds it
+  } cases[] = {{{30, 2.0, false}, 0, 0, 6}, {{30, 2.0, true}, 0, 6, 0}, {{30, 0.5, true}, 0, 1.5f, 0}};
+  for (const Case& c : cases) {
+    Scene3D scene;
+    LoadImport(scene, Import(dir / "tri.obj", c.options));
+    ASSERT_EQ(scene.objectCount, 1u);
+    ExpectPoint(scene.objects[0].vertices[1].position, 2 * static_cast<float>(*c.options.scale) / 2, 0, 0);
+    ExpectPoint(scene.objects[0].vertices[2].position, c.x, c.y, c.z);
+  }
+}
+
+TEST(ImportModel, BakesStillNodesAndGivesMovingOnesAPivotAndTracks) {
+  ScratchDir dir;
+  WriteTextFile(dir / "moves.gltf", kAnimatedGltf);
+  ImportOptions options;
+  options.fps = 10;
+  options.scale = 1.0;
+  const ImportResult result = Import(dir / "moves.gltf", options);
+  EXPECT_EQ(result.scene.frameCount, 13) << "one second at 10 samples, plus the loop frames";
+  Scene3D scene;
+  LoadImport(scene, result);
+  ASSERT_EQ(scene.objectCount, 3u);
+  const SceneObject& fixed = scene.objects[0];
+  EXPECT_STREQ(fixed.name, "Fixed");
+  EXPECT_EQ(fixed.keys, nullptr);
+  ExpectPoint(fixed.vertices[1].position, 11, 0, 0);
+
+  const SceneObject& mover = scene.objects[1];
+  ASSERT_EQ(mover.posAnimated, 1u);
+  EXPECT_EQ(mover.rotAnimated, 0u);
+  EXPECT_EQ(mover.morphAnimated, 0u);
+  ExpectPoint(mover.keys[5].position, 0, 2.5f, 0);
+  ExpectPoint(mover.keys[10].position, 0, 5, 0);
+  ExpectPoint(mover.keys[11].position, 0, 0, 0);  // the loop frame shows the start again
+  ExpectPoint(mover.baseVertices[2].position, 0, 1, 0);  // pivot-relative
+
+  const SceneObject& turner = scene.objects[2];
+  ASSERT_EQ(turner.rotAnimated, 1u);
+  ExpectPoint(turner.keys[3].position, 0, 0, -4);
+  ASSERT_EQ(turner.rotKeyCount, 11u);
+  EXPECT_NEAR(turner.keys[4].rotation.angle, 9.0f, 0.05f);  // 90 degrees over 10 frames, as increments
+  EXPECT_NEAR(turner.keys[4].rotation.y, 1.0f, 1e-4f);
+  // Played forward, the increments add up to the sampled turn.
+  for (int f = 0; f < 5; ++f) scene.SceneUpdate();
+  EXPECT_NEAR(scene.objects[2].rotation.angle, 45.0f, 0.1f);
+}
+
+TEST(ImportModel, MirroredNodesKeepTheirFacesTurnedOutward) {
+  ScratchDir dir;
+  WriteTextFile(dir / "mirror.gltf", kMirroredGltf);
+  ImportOptions options;
+  options.scale = 1.0;
+  Scene3D scene;
+  LoadImport(scene, Import(dir / "mirror.gltf", options));
+  ASSERT_EQ(scene.objectCount, 1u);
+  const SceneObject& o = scene.objects[0];
+  ExpectPoint(o.vertices[1].position, -1, 0, 0);
+  // The corners' order, which decides the side drawn, still faces +Z.
+  const float* a = o.vertices[o.faces[0].vertex[0]].position;
+  const float* b = o.vertices[o.faces[0].vertex[1]].position;
+  const float* c = o.vertices[o.faces[0].vertex[2]].position;
+  const float z = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+  EXPECT_GT(z, 0.0f);
+  EXPECT_NEAR(o.faces[0].normal[2], 1.0f, 1e-4f);
+}
+
+TEST(ImportModel, FitsNamesToTheLimitsKeepsThemUniqueAndLeavesCameraTextToCameras) {
+  ScratchDir dir;
+  WriteTextFile(dir / "names.obj",
+                "v 0 0 0\nv 1 0 0\nv 0 1 0\n"
+                "o AVeryLongObjectNameA\nf 1 2 3\no AVeryLongObjectNameB\nf 1 3 2\no MyCameraRig\nf 2 1 3\n");
+  Scene3D scene;
+  LoadImport(scene, Import(dir / "names.obj"));
+  ASSERT_EQ(scene.objectCount, 3u);
+  std::set<std::string> names;
+  for (uint32_t i = 0; i < 3; ++i) {
+    const std::string name = scene.objects[i].name;
+    EXPECT_LE(name.size(), 11u);
+    EXPECT_EQ(name.find("Camera"), std::string::npos) << name;
+    names.insert(name);
+  }
+  EXPECT_EQ(names.size(), 3u);
+  EXPECT_EQ(names.count("AVeryLongOb"), 1u);
+  ASSERT_EQ(scene.cameraCount, 1u);
+  EXPECT_STREQ(scene.cameras[0].name, "Camera01");
+}
+
+TEST(ImportModel, SplitsAMeshOverThePerObjectLimit) {
+  ScratchDir dir;
+  constexpr int kSide = 260;  // 67600 vertices, 134162 triangles
+  std::string obj = "o Grid\n";
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) obj += "v " + std::to_string(x) + " " + std::to_string(y) + " 0\n";
+  for (int y = 0; y + 1 < kSide; ++y)
+    for (int x = 0; x + 1 < kSide; ++x) {
+      const int a = y * kSide + x + 1;
+      obj += "f " + std::to_string(a) + " " + std::to_string(a + 1) + " " + std::to_string(a + kSide + 1) + " " +
+             std::to_string(a + kSide) + "\n";
+    }
+  WriteTextFile(dir / "grid.obj", obj);
+  const ImportResult result = Import(dir / "grid.obj");
+  EXPECT_GE(result.scene.objects.size(), 2u);
+  for (const V3DObject& o : result.scene.objects) {
+    EXPECT_LE(o.vertices.size(), 65535u);
+    EXPECT_LE(o.faces.size(), 65535u);
+  }
+  EXPECT_EQ(Faces(result), 2u * (kSide - 1) * (kSide - 1));
+}
+
+TEST(ImportModel, MeshWithSeveralTexturedMaterialsBecomesOneMultiMaterialObject) {
+  ScratchDir dir;
+  const uint8_t red[3] = {255, 0, 0}, green[3] = {0, 255, 0};
+  WriteQuadrantPng(dir / "a.png", 8, 8, red, red, red, red);
+  WriteQuadrantPng(dir / "b.png", 32, 16, green, green, green, green);
+  WriteTextFile(dir / "two.mtl", "newmtl A\nmap_Kd a.png\nnewmtl B\nmap_Kd b.png\n");
+  WriteTextFile(dir / "two.obj",
+                "mtllib two.mtl\no Pair\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
+                "usemtl A\nf 1/1 2/2 3/3\nusemtl B\nf 1/1 3/3 4/4\n");
+  const ImportResult result = Import(dir / "two.obj");
+  EXPECT_EQ(result.textures, 2u);
+  Scene3D scene;
+  LoadImport(scene, result);
+  ASSERT_EQ(scene.objectCount, 1u);
+  const SceneMaterial& m = scene.materials[scene.objects[0].materialIndex];
+  EXPECT_TRUE(m.multi);
+  ASSERT_EQ(m.subMaterialCount, 2u);
+  // Both slots are uploaded with one size, so they are stored alike.
+  EXPECT_EQ(m.slots[0].width, m.slots[1].width);
+  EXPECT_EQ(m.slots[0].height, m.slots[1].height);
+  EXPECT_GT(m.slots[0].pixels[0], 200);      // red picture in slot 0
+  EXPECT_GT(m.slots[1].pixels[1], 200);      // green in slot 1
+  EXPECT_NE(scene.objects[0].faces[0].subMaterial, scene.objects[0].faces[1].subMaterial);
+}
+
+TEST(ImportModel, CountsMatchTheSourceModels) {
+  REQUIRE_TEST_MODELS();
+  struct Case {
+    const char* file;
+    size_t objects, vertices, faces;  // as the sources hold them, triangulated
+  } cases[] = {
+      {"OBJ/box.obj", 1, 8, 12},                           // 8 "v" lines, 6 quads
+      {"glTF2/BoxTextured-glTF/BoxTextured.gltf", 1, 24, 12},  // 24 positions, 36 indices
+      {"3DS/cube_with_diffuse_texture.3DS", 1, 24, 12},
+      {"FBX/cubes_with_names.fbx", 4, 516, 420},
+  };
+  for (const Case& c : cases) {
+    const ImportResult r = Import(kModels + c.file);
+    EXPECT_EQ(r.scene.objects.size(), c.objects) << c.file;
+    EXPECT_EQ(Vertices(r), c.vertices) << c.file;
+    EXPECT_EQ(Faces(r), c.faces) << c.file;
+  }
+}
+
+TEST(ImportTool, TexturedBoxFromAnExporterRendersItsTexture) {
+  REQUIRE_TEST_MODELS();
+  ScratchDir dir;
+  const std::string box = kModels + "glTF2/BoxTextured-glTF/BoxTextured.gltf";
+  ASSERT_EQ(VeskTool("import " + box + " -o " + dir / "box.v3d").status, 0);
+  ASSERT_EQ(VeskTool("render " + dir / "box.v3d" + " --mode 160x120 -o " + dir / "box.png").status, 0);
+  // The picture is a blue and green logo on white; the material alone is white.
+  const Picture p = ReadPngFile(dir / "box.png");
+  size_t blue = 0, green = 0;
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      const uint8_t* px = p.At(x, y);
+      blue += px[2] > px[0] + 40 && px[2] > px[1] + 10;
+      green += px[1] > px[0] + 30 && px[1] > px[2] + 30;
+    }
+  EXPECT_GT(blue, 200u);
+  EXPECT_GT(green, 200u);
+}
+
+TEST(ImportTool, AnimatedThreeDsCameraFollowsItsSourceTracks) {
+  REQUIRE_TEST_MODELS();
+  ScratchDir dir;
+  // The camera rises 85.4 units over 3DS frames 0-30 and looks down at the
+  // box; its target moves away along X over frames 30-60. Sampled at 25
+  // per second, scene frames match 3DS frames.
+  const ProgramRun import =
+      VeskTool("import " + kModels + "3DS/TargetCameraAnim.3ds --fps 25 --scale 1 -o " + dir / "cam.v3d");
+  ASSERT_EQ(import.status, 0) << import.output;
+  ImportOptions options;
+  options.fps = 25;
+  options.scale = 1.0;
+  Scene3D scene;
+  LoadImport(scene, Import(kModels + "3DS/TargetCameraAnim.3ds", options));
+  ASSERT_EQ(scene.cameraCount, 1u);
+  const SceneCamera& camera = scene.cameras[0];
+  ASSERT_TRUE(camera.posAnimated);
+  ASSERT_TRUE(camera.targetAnimated);
+  EXPECT_NEAR(camera.posKeys[30].position[1] - camera.posKeys[0].position[1], 85.4181f, 0.01f);
+  EXPECT_NEAR(camera.targetKeys[60].position[0] - camera.targetKeys[30].position[0], 100.41f - 14.4292f, 0.01f);
+
+  Centroid seen[3];
+  const int frames[3] = {1, 30, 60};
+  for (int i = 0; i < 3; ++i) {
+    const std::string png = dir / ("f" + std::to_string(frames[i]) + ".png");
+    ASSERT_EQ(VeskTool("render " + dir / "cam.v3d" + " --frame " + std::to_string(frames[i]) +
+                       " --mode 160x120 -o " + png).status, 0);
+    seen[i] = LitCentroid(ReadPngFile(png));
+    ASSERT_GT(seen[i].count, 0u) << "frame " << frames[i];
+  }
+  EXPECT_GT(seen[1].y, seen[0].y + 5) << "the camera rose: the box sinks in the frame";
+  // The target moves away along the line of sight, so the camera looks
+  // down less steeply and the box, below it, sinks further.
+  EXPECT_GT(seen[2].y, seen[1].y + 5) << "the target moved away: the camera levels out";
+  EXPECT_NEAR(seen[2].x, seen[1].x, 5) << "and does not turn sideways";
+}
+
+TEST(ImportModel, MorphTargetsBecomeAMorphTrack) {
+  REQUIRE_TEST_MODELS();
+  ImportOptions options;
+  options.fps = 10;
+  const ImportResult result =
+      Import(kModels + "glTF2/glTF-Sample-Models/AnimatedMorphCube-glTF/AnimatedMorphCube.gltf", options);
+  Scene3D scene;
+  LoadImport(scene, result);
+  ASSERT_EQ(scene.objectCount, 1u);
+  const SceneObject& cube = scene.objects[0];
+  ASSERT_EQ(cube.morphAnimated, 1u);
+  float largest = 0;
+  for (int f = 1; f <= scene.frameCount; ++f)
+    for (uint32_t v = 0; v < cube.vertexCount; ++v) {
+      const MorphVertex& a = cube.keys[0].morph[v];
+      const MorphVertex& b = cube.keys[f].morph[v];
+      largest = std::max(largest, std::fabs(a.x - b.x) + std::fabs(a.y - b.y) + std::fabs(a.z - b.z));
+    }
+  EXPECT_GT(largest, 1.0f) << "the shape changes over the animation";
+}

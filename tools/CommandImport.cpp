@@ -1,0 +1,86 @@
+// vesk-tool import MODEL -o SCENE.v3d [--fps N] [--scale S] [--up y|z]:
+// a model from a 3D package into a V3D scene.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "tools/ToolCommands.h"
+#include "tools/authoring/ModelImport.h"
+
+namespace {
+
+const char kUsage[] = "import MODEL -o SCENE.v3d [--fps N] [--scale S] [--up y|z]";
+
+bool ParseReal(const std::string& text, double low, double high, double* value) {
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (text.empty() || *end != '\0' || !std::isfinite(v) || v < low || v > high) return false;
+  *value = v;
+  return true;
+}
+
+std::string ParseArguments(const Args& args, std::string* model, std::string* output, ImportOptions* o) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "-o" || a == "--fps" || a == "--scale" || a == "--up") {
+      if (i + 1 == args.size()) return a + " needs a value";
+      const std::string& v = args[++i];
+      double number = 0.0;
+      if (a == "-o") {
+        *output = v;
+      } else if (a == "--fps") {
+        if (!ParseReal(v, 1, 240, &number)) return "--fps takes frames per second from 1 to 240";
+        o->fps = number;
+      } else if (a == "--scale") {
+        if (!ParseReal(v, 1e-6, 1e6, &number)) return "--scale takes a positive number (scene units per metre)";
+        o->scale = number;
+      } else if (v == "y" || v == "z") {
+        o->zUp = v == "z";
+      } else {
+        return "--up takes y or z";
+      }
+    } else if (!a.empty() && a[0] == '-') {
+      return "unknown option " + a;
+    } else if (model->empty()) {
+      *model = a;
+    } else {
+      return "more than one model given";
+    }
+  }
+  if (model->empty()) return "no model given";
+  if (output->empty()) return "no output file given (-o SCENE.v3d)";
+  return "";
+}
+
+}  // namespace
+
+int RunImport(const Args& args) {
+  std::string model, output;
+  ImportOptions options;
+  const std::string problem = ParseArguments(args, &model, &output, &options);
+  if (!problem.empty()) {
+    std::fprintf(stderr, "vesk-tool import: %s\nusage: vesk-tool %s\n", problem.c_str(), kUsage);
+    return 2;
+  }
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(model, ec)) {
+    std::fprintf(stderr, "vesk-tool import: %s: no such model file\n", model.c_str());
+    return 1;
+  }
+  ImportResult result;
+  std::string error;
+  if (!ImportModel(model, options, result, error)) {
+    std::fprintf(stderr, "vesk-tool import: cannot import %s: %s\n", model.c_str(), error.c_str());
+    return 1;
+  }
+  for (const std::string& w : result.warnings) std::fprintf(stderr, "vesk-tool import: warning: %s\n", w.c_str());
+  if (!SaveV3D(result.scene, output, &error)) {
+    std::fprintf(stderr, "vesk-tool import: %s: %s\n", output.c_str(), error.c_str());
+    return 1;
+  }
+  std::printf("%s -> %s: %s (scale %g%s)\n", model.c_str(), output.c_str(), ImportSummary(result).c_str(), result.scale,
+              options.scale ? "" : ", fitted to the view");
+  return 0;
+}

@@ -1,0 +1,146 @@
+// vesk-tool music AUDIO --into escena/vesk.v3d: puts a song (MP3, or WAV
+// encoded to MP3) after the scene part of the show's main scene file, at
+// the byte where the engine starts the music.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/VKL_Audio.h"
+#include "scene3d/VKL_Scene3D.h"
+#include "tools/ToolCommands.h"
+#include "tools/ToolSceneLoad.h"
+#include "tools/authoring/BinaryWriter.h"
+#include "tools/authoring/Mp3Encoder.h"
+#include "tools/authoring/ShowMaker.h"
+#include "tools/authoring/WavReader.h"
+
+namespace {
+
+const char kUsage[] = "music AUDIO --into escena/vesk.v3d";
+constexpr int kEncodeKbps = 192;
+
+bool ReadBytes(const std::string& path, std::vector<uint8_t>& bytes) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return false;
+  std::ifstream in(path, std::ios::binary);
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return static_cast<bool>(in) || in.eof();
+}
+
+bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  BinaryWriter w;
+  w.Bytes(bytes.data(), bytes.size());
+  return w.Save(path);
+}
+
+// The scene's fault when `bytes` do not load as a V3D scene; empty if they do.
+std::string SceneFault(const std::vector<uint8_t>& bytes) {
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("vesk-music-scene-" + std::to_string(getpid()) + ".v3d")).string();
+  if (!WriteBytes(path, bytes)) return "cannot write a scratch copy in " + path;
+  Scene3D scene;
+  const bool loads = LoadToolScene(path, scene);
+  std::remove(path.c_str());
+  return loads ? "" : scene.LoadFault();
+}
+
+// The first kMusicOffset bytes when they hold the whole scene (the tail is
+// an earlier song), or the whole file when it is shorter. False with the
+// reason when the scene does not fit before the music.
+bool ScenePart(const std::string& file, const std::vector<uint8_t>& bytes, std::vector<uint8_t>& scene,
+               std::string& error) {
+  scene.assign(bytes.begin(), bytes.begin() + std::min<size_t>(bytes.size(), kMusicOffset));
+  const std::string fault = SceneFault(scene);
+  if (fault.empty()) return true;
+  if (bytes.size() > kMusicOffset && SceneFault(bytes).empty()) {
+    error = file + ": the scene part takes more than the " + std::to_string(kMusicOffset) +
+            " bytes that fit before the music; import it with smaller or fewer textures, or at a lower --fps";
+  } else {
+    error = file + ": not a V3D scene (" + fault + ")";
+  }
+  return false;
+}
+
+bool LooksLikeMp3(const std::vector<uint8_t>& b) {
+  if (b.size() >= 3 && b[0] == 'I' && b[1] == 'D' && b[2] == '3') return true;
+  return b.size() >= 2 && b[0] == 0xFF && (b[1] & 0xE0) == 0xE0;
+}
+
+// The song as an MP3 stream; false with the reason.
+bool SongAsMp3(const std::string& path, const std::vector<uint8_t>& bytes, std::vector<uint8_t>& mp3,
+               std::string& what, std::string& error) {
+  if (LooksLikeWav(bytes)) {
+    WavAudio wav;
+    if (!ReadWav(bytes, wav, error)) return false;
+    Mp3EncodeSettings settings;
+    settings.sampleRate = wav.sampleRate;
+    settings.channels = wav.channels;
+    settings.bitrateKbps = kEncodeKbps;
+    if (!EncodeMp3(wav.samples.data(), wav.samples.size() / wav.channels, settings, mp3, error)) return false;
+    what = "WAV encoded to MP3 at " + std::to_string(kEncodeKbps) + " kbps";
+    return true;
+  }
+  MusicStream probe;
+  const char* why = "";
+  if (!LooksLikeMp3(bytes) || !probe.Open(path.c_str(), 0, &why) || probe.LengthBytes() == 0) {
+    error = "not an MP3 or WAV file";
+    return false;
+  }
+  mp3 = bytes;
+  what = "MP3 as given";
+  return true;
+}
+
+}  // namespace
+
+int RunMusic(const Args& args) {
+  if (args.size() != 3 || args[1] != "--into") {
+    std::fprintf(stderr, "usage: vesk-tool %s\n", kUsage);
+    return 2;
+  }
+  const std::string& audio = args[0];
+  const std::string& file = args[2];
+  AudioUseVirtual(true);
+  std::vector<uint8_t> song, target, scene, mp3;
+  if (!ReadBytes(audio, song)) {
+    std::fprintf(stderr, "vesk-tool music: %s: no such audio file\n", audio.c_str());
+    return 1;
+  }
+  if (!ReadBytes(file, target)) {
+    std::fprintf(stderr, "vesk-tool music: %s: no such scene file\n", file.c_str());
+    return 1;
+  }
+  std::string error, what;
+  if (!ScenePart(file, target, scene, error)) {
+    std::fprintf(stderr, "vesk-tool music: %s\n", error.c_str());
+    return 1;
+  }
+  if (!SongAsMp3(audio, song, mp3, what, error)) {
+    std::fprintf(stderr, "vesk-tool music: %s: %s\n", audio.c_str(), error.c_str());
+    return 1;
+  }
+  const size_t sceneBytes = scene.size();
+  if (!PlaceMusicAfterScene(scene, mp3, error)) {
+    std::fprintf(stderr, "vesk-tool music: %s: %s\n", file.c_str(), error.c_str());
+    return 1;
+  }
+  const std::string temporary = file + ".tmp";
+  if (!WriteBytes(temporary, scene) || std::rename(temporary.c_str(), file.c_str()) != 0) {
+    std::perror(("vesk-tool music: cannot write " + file).c_str());
+    std::remove(temporary.c_str());
+    return 1;
+  }
+  MusicStream placed;
+  const char* why = "";
+  double seconds = 0.0;
+  if (placed.Open(file.c_str(), kMusicOffset, &why) && placed.Rate() > 0)
+    seconds = static_cast<double>(placed.LengthBytes()) / placed.BytesPerFrame() / placed.Rate();
+  std::printf("%s: scene part %zu bytes, music from byte %u: %.1f seconds (%s); the show ends with it\n", file.c_str(),
+              sceneBytes, kMusicOffset, seconds, what.c_str());
+  return 0;
+}
