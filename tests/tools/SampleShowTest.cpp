@@ -440,6 +440,11 @@ TEST_F(SampleShow, EngineCapturesTheShowWithoutAnyLoadingNotice) {
   EXPECT_GT(mostLit, 0.05);
   EXPECT_GT(different.size(), 5u);
   EXPECT_TRUE(std::filesystem::exists(out / "frames/music.wav"));
+  // The report reads the capture's own frames.
+  const ProgramRun report =
+      RunShellCommand(std::string(VESK_BINARY_DIR) + "/vesk-tool show-report " + (out / "frames") + " --fps 10 2>&1");
+  EXPECT_EQ(report.status, 0) << report.output;
+  EXPECT_NE(report.output.find("10 frames at 10 fps (0.00 - 1.00 s)"), std::string::npos) << report.output;
 }
 
 TEST_F(SampleShow, TwoCapturesOfTheSameSpanAreIdentical) {
