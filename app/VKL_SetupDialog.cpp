@@ -14,8 +14,9 @@ const DialogControl kSetupControls[kSetupControlCount] = {
     {kIdLowChips, ControlKind::CheckBox, "Low Chips", 136, 59, 51, 10, true},
     {1009, ControlKind::RadioButton, "1024x768", 85, 16, 48, 13, true},
     {1002, ControlKind::RadioButton, "800x600", 85, 30, 43, 10, true},
-    {1003, ControlKind::RadioButton, "640x400", 138, 16, 43, 10, true},
-    {1011, ControlKind::RadioButton, "400x300", 138, 27, 43, 13, true},
+    // The right column shares the left one's rows, so the two line up.
+    {1003, ControlKind::RadioButton, "640x400", 138, 16, 43, 13, true},
+    {1011, ControlKind::RadioButton, "400x300", 138, 30, 43, 10, true},
     {1004, ControlKind::RadioButton, "320x200", 0, 0, 0, 0, false},
     {1010, ControlKind::RadioButton, "512x384", 0, 0, 0, 0, false},
     {kId16Bits, ControlKind::RadioButton, "16 bits", 0, 0, 0, 0, false},
@@ -121,6 +122,15 @@ void SetupDialog::End(int result) {
   result_ = result;
 }
 
+// The compiler's name and version, for the about box's build line.
+#if defined(__clang__)
+#define VESK_COMPILER "Clang " __clang_version__
+#elif defined(__GNUC__)
+#define VESK_COMPILER "GCC " __VERSION__
+#else
+#define VESK_COMPILER "an unknown compiler"
+#endif
+
 const char* AboutText() {
   static char text[512];
   std::snprintf(text, sizeof text,
@@ -128,7 +138,7 @@ const char* AboutText() {
                 "3D scenes, 2D layers, flashes, lens flares, particles,\n"
                 "motion blur and grid distortions, in time with the music.\n\n"
                 "Built on SDL2, Dear ImGui, libjpeg, libmpg123 and OpenGL.\n"
-                "Build: compiler %s",
-                VESK_VERSION, __VERSION__);
+                "Build: %s",
+                VESK_VERSION, VESK_COMPILER);
   return text;
 }

@@ -1,6 +1,7 @@
 #include "app/VKL_SetupDialogView.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>  // moving the keyboard focus on Tab
 
 #include "app/VKL_SetupDialog.h"
 #include "platform/VKL_DialogWindow.h"
@@ -44,7 +45,14 @@ void DrawPicture(const DialogControl& control) {
   draw->PopClipRect();
 }
 
-void DrawControl(SetupDialog& dialog, const DialogControl& control) {
+// The controls the keyboard focus visits, in the order they were drawn.
+struct FocusOrder {
+  ImGuiID items[kSetupControlCount];
+  int controls[kSetupControlCount];
+  int count = 0;
+};
+
+void DrawControl(SetupDialog& dialog, const DialogControl& control, FocusOrder& order) {
   ImGui::SetCursorPos(Pixels(control.x, control.y));
   ImGui::PushID(control.id);
   const ImVec2 size = Pixels(control.width, control.height);
@@ -64,7 +72,38 @@ void DrawControl(SetupDialog& dialog, const DialogControl& control) {
     case ControlKind::GroupBox: DrawGroupBox(control); break;
     case ControlKind::Picture: DrawPicture(control); break;
   }
+  if (control.kind != ControlKind::GroupBox && control.kind != ControlKind::Picture) {
+    order.items[order.count] = ImGui::GetItemID();
+    order.controls[order.count++] = control.id;
+  }
   ImGui::PopID();
+}
+
+// Where the keyboard focus is in the order; the first control ("GO !")
+// while none has it.
+int FocusedIndex(const FocusOrder& order) {
+  for (int i = 0; i < order.count; ++i)
+    if (order.items[i] == ImGui::GetFocusID()) return i;
+  return 0;
+}
+
+// Tab and Shift+Tab move the focus through the controls and show it; Space
+// presses the focused control (keyboard navigation).
+void MoveFocusOnTab(const FocusOrder& order) {
+  if (order.count == 0 || !ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Tab))) return;
+  const int step = ImGui::GetIO().KeyShift ? order.count - 1 : 1;
+  ImGui::SetFocusID(order.items[(FocusedIndex(order) + step) % order.count], ImGui::GetCurrentWindow());
+  GImGui->NavDisableHighlight = false;
+  GImGui->NavDisableMouseHover = true;
+}
+
+// Enter presses the focused push button, else the default one, "GO !".
+int EnterTarget(const FocusOrder& order) {
+  if (GImGui->NavDisableHighlight || order.count == 0) return kIdGo;
+  const int id = order.controls[FocusedIndex(order)];
+  for (const DialogControl& control : kSetupControls)
+    if (control.id == id && control.kind == ControlKind::Button) return id;
+  return kIdGo;
 }
 
 bool DrawDialog(void* user) {
@@ -74,11 +113,13 @@ bool DrawDialog(void* user) {
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(2, 1));
   ImGui::Begin("setup", nullptr,
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
+  FocusOrder order;
   for (const DialogControl& control : kSetupControls)
-    if (control.visible) DrawControl(dialog, control);
+    if (control.visible) DrawControl(dialog, control, order);
+  MoveFocusOnTab(order);
   if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
       ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false))
-    dialog.Command(kIdGo);
+    dialog.Command(EnterTarget(order));
   if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) dialog.Command(kIdQuit);
   ImGui::End();
   ImGui::PopStyleVar();

@@ -16,6 +16,7 @@
 #include "platform/VKL_Notify.h"
 
 namespace {
+// The loading picture stays on screen this long after the build.
 constexpr uint32_t kLoadingPauseMs = 2000;
 constexpr uint32_t kMusicDataOffset = 343770;
 
@@ -85,7 +86,7 @@ void StartShow(DemoEngine& engine, const SetupOptions& options, int width, int h
   engine.BuildShow(static_cast<float>(width), static_cast<float>(height), options.colorBits);
   engine.SetShowLoop(options.showLoop);
   engine.WarmUpScenes();
-  ClockSleep(kLoadingPauseMs);
+  ClockSleep(kLoadingPauseMs);  // the loading picture stays on screen
   ClearBothBuffers();
   engine.StartMusic(kMusicDataOffset);
   engine.PrepareTimeline("escena/actions.bin");

@@ -1,7 +1,13 @@
 // The scene pass on a 100 000-triangle object (a lit, textured, smooth
-// shaded 250 x 200 grid of quads) with two lights, drawn into 512 x 512.
+// shaded 250 x 200 grid of quads) with two lights, drawn into 512 x 512,
+// beside its floor: the same triangles with the same GL state drawn by bare
+// glDrawArrays calls from arrays built once (client-side arrays, and buffer
+// objects), with no engine code in the frame.
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
+
+#include <GL/glext.h>
+#include <GL/glu.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -105,14 +111,104 @@ void BuildScene(Scene3D& scene) {
   scene.ActivateSceneState();
 }
 
-void BM_ScenePass100kTriangles(benchmark::State& state) {
+bool OpenContext(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   if (!DisplayVideoInit() || !DisplayCreateWindow("bench", 512, 512, false) || !DisplayCreateContext(32) ||
       !DisplayMakeWindowCurrent()) {
     state.SkipWithError("no GL context");
-    return;
+    return false;
   }
   glViewport(0, 0, 512, 512);
+  return true;
+}
+
+// What the textured smooth variant sends per corner: position, vertex
+// normal, the face's first vertex colour and (u, v).
+struct FloorArrays {
+  std::vector<float> positions, normals, colours, texCoords;
+};
+
+FloorArrays BuildFloorArrays(const SceneObject& o) {
+  FloorArrays a;
+  for (uint32_t i = 0; i < o.faceCount; ++i) {
+    const MeshFace& face = o.faces[i];
+    const uint32_t* tex[3] = {o.faceTex0, o.faceTex1, o.faceTex2};
+    for (int c = 0; c < 3; ++c) {
+      const MeshVertex& v = o.vertices[face.vertex[c]];
+      a.positions.insert(a.positions.end(), v.position, v.position + 3);
+      a.normals.insert(a.normals.end(), v.normal, v.normal + 3);
+      const float* first = o.vertices[face.vertex[0]].color;
+      a.colours.insert(a.colours.end(), {first[0], first[1], first[2], 1.0f});
+      a.texCoords.insert(a.texCoords.end(), {o.texU[tex[c][i]], o.texV[tex[c][i]]});
+    }
+  }
+  return a;
+}
+
+void CameraView(const Scene3D& scene) {
+  const SceneCamera& c = scene.cameras[0];
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  gluLookAt(c.position[0], c.position[1], c.position[2], c.target[0], c.target[1], c.target[2], scene.upVector[0],
+            scene.upVector[1], scene.upVector[2]);
+}
+
+void BM_ScenePassFloor(benchmark::State& state) {
+  const bool buffers = state.range(0) == 1;
+  if (!OpenContext(state)) return;
+  {
+    Scene3D scene;
+    BuildScene(scene);
+    // One pass of the engine leaves the state every frame of the floor
+    // draws with: projection, lights (placed under the camera), material,
+    // texture, depth and culling.
+    scene.DrawScene();
+    FloorArrays a = BuildFloorArrays(scene.objects[0]);
+    const GLsizei corners = static_cast<GLsizei>(a.positions.size() / 3);
+    const std::vector<float>* arrays[4] = {&a.positions, &a.normals, &a.colours, &a.texCoords};
+    const void* pointers[4];
+    GLuint names[4] = {};
+    auto gen = reinterpret_cast<PFNGLGENBUFFERSPROC>(DisplayGetProcAddress("glGenBuffers"));
+    auto bind = reinterpret_cast<PFNGLBINDBUFFERPROC>(DisplayGetProcAddress("glBindBuffer"));
+    auto data = reinterpret_cast<PFNGLBUFFERDATAPROC>(DisplayGetProcAddress("glBufferData"));
+    if (buffers) gen(4, names);
+    for (int k = 0; k < 4; ++k) {
+      pointers[k] = arrays[k]->data();
+      if (!buffers) continue;
+      bind(GL_ARRAY_BUFFER, names[k]);
+      data(GL_ARRAY_BUFFER, arrays[k]->size() * sizeof(float), arrays[k]->data(), GL_STATIC_DRAW);
+      pointers[k] = nullptr;
+    }
+    for (auto _ : state) {
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      CameraView(scene);
+      glEnableClientState(GL_VERTEX_ARRAY);
+      glEnableClientState(GL_NORMAL_ARRAY);
+      glEnableClientState(GL_COLOR_ARRAY);
+      glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+      if (buffers) bind(GL_ARRAY_BUFFER, names[0]);
+      glVertexPointer(3, GL_FLOAT, 0, pointers[0]);
+      if (buffers) bind(GL_ARRAY_BUFFER, names[1]);
+      glNormalPointer(GL_FLOAT, 0, pointers[1]);
+      if (buffers) bind(GL_ARRAY_BUFFER, names[2]);
+      glColorPointer(4, GL_FLOAT, 0, pointers[2]);
+      if (buffers) bind(GL_ARRAY_BUFFER, names[3]);
+      glTexCoordPointer(2, GL_FLOAT, 0, pointers[3]);
+      if (buffers) bind(GL_ARRAY_BUFFER, 0);
+      glDrawArrays(GL_TRIANGLES, 0, corners);
+      glDisableClientState(GL_VERTEX_ARRAY);
+      glDisableClientState(GL_NORMAL_ARRAY);
+      glDisableClientState(GL_COLOR_ARRAY);
+      glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+      glFinish();
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  }
+  DisplayDestroyWindow();
+}
+
+void BM_ScenePass100kTriangles(benchmark::State& state) {
+  if (!OpenContext(state)) return;
   {
     Scene3D scene;
     BuildScene(scene);
@@ -129,6 +225,13 @@ void BM_ScenePass100kTriangles(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ScenePass100kTriangles)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScenePass100kTriangles)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_ScenePassFloor)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("buffers")
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -1,12 +1,9 @@
 // libFuzzer target: loads arbitrary bytes as a V3D scene. Every input must
 // either load or be refused with a notice, without touching memory outside
 // the file's data or the scene's arrays.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
-#include <string>
 
+#include "fuzz/FuzzInput.h"
 #include "scene3d/VKL_Extensions.h"
 #include "scene3d/VKL_Scene3D.h"
 
@@ -17,14 +14,11 @@ const GLExtensionLoader kLoader = {Extensions, EntryPoint};
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = "/tmp/vesk_fuzz_" + std::to_string(getpid()) + ".v3d";
+  const char* path = InputFile(data, size, ".v3d");
+  if (!path) return 0;
   SetGLExtensionLoader(&kLoader);
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return 0;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
   Scene3D scene;
-  scene.SceneLoad(path.c_str());
+  scene.SceneLoad(path);
   // Walk what was loaded the way the renderer will: every index must hold.
   for (uint32_t i = 0; i < scene.objectCount; ++i) {
     const SceneObject& o = scene.objects[i];

@@ -1,28 +1,77 @@
 #!/bin/sh
-# Builds the V3D reader fuzzer with clang (libFuzzer, AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs it for SECONDS (default 600).
-# Usage: sh fuzz/run.sh [SECONDS]
+# Builds the libFuzzer targets (clang, AddressSanitizer, UndefinedBehaviorSanitizer)
+# in build-fuzz/ and runs every one of them.
+#   sh fuzz/run.sh [SECONDS]  fuzz for SECONDS in all (default 600), shared evenly
+#                             by the targets; the corpus grows in build-fuzz/corpus
+#   sh fuzz/run.sh --ci       each target for its fixed number of runs with seed 1,
+#                             from a fresh seed corpus: the same inputs every time
+# Exits non-zero when the build fails or a target finds a fault.
 set -eu
-seconds=${1:-600}
 root=$(cd "$(dirname "$0")/.." && pwd)
 out="$root/build-fuzz"
-mkdir -p "$out/corpus" "$out/work"
 
-flags="-std=c++20 -g -O1 -I$root -DGL_GLEXT_PROTOTYPES=0 $(pkg-config --cflags sdl2)"
-libs="$(pkg-config --libs sdl2 gl glu) -ljpeg"
-engine="$root/engine/VKL_ByteReader.cpp $root/engine/VKL_Random.cpp $root/platform/VKL_Notify.cpp $root/platform/VKL_RegularFile.cpp \
-  $root/platform/VKL_Display.cpp $root/platform/VKL_Clock.cpp $root/textures/VKL_TextureLoader.cpp \
-  $(ls "$root"/scene3d/*.cpp)"
+# Target, its number of runs in CI (5 to 20 s of CPU each) and its own
+# options. The GL driver keeps allocations from one input to the next, so the
+# layer, flash, flare and particle target would stop the world for a leak
+# check after every input: it runs without leak detection (the sanitizer
+# test run checks those owners for leaks).
+targets="V3DReaderFuzz:10000 V2DOwnersFuzz:5000:-detect_leaks=0 MarksFileFuzz:20000 ConfigFileFuzz:40000
+JpegStreamFuzz:20000 Mp3RegionFuzz:20000"
 
-if [ ! -x "$out/v3d_reader_fuzz" ] || [ -n "$(find "$root/scene3d" "$root/engine" "$root/textures" "$root/fuzz" -newer "$out/v3d_reader_fuzz" -name '*.[ch]*')" ]; then
-  clang++ $flags -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-    "$root/fuzz/V3DReaderFuzz.cpp" $engine $libs -o "$out/v3d_reader_fuzz"
-  clang++ $flags "$root/fuzz/MakeSeeds.cpp" "$root/tools/authoring/V3DWriter.cpp" \
-    "$root/tools/authoring/BinaryWriter.cpp" "$root/tools/authoring/JpegEncoder.cpp" -ljpeg -o "$out/make_seeds"
+mode=time
+seconds=600
+case "${1:-}" in
+  --ci) mode=ci ;;
+  "") ;;
+  *) seconds=$1 ;;
+esac
+
+mkdir -p "$out"
+cmake -S "$root" -B "$out" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_FUZZ=ON -DVESK_TESTS=OFF -DVESK_BENCH=OFF > "$out/configure.log" ||
+  { cat "$out/configure.log"; exit 1; }
+cmake --build "$out" --target fuzz_targets
+
+if [ "$mode" = ci ]; then
+  corpus="$out/ci-corpus"
+  rm -rf "$corpus"
+else
+  corpus="$out/corpus"
 fi
-"$out/make_seeds" "$out/corpus"
+mkdir -p "$corpus" "$out/work"
+"$out/MakeSeeds" "$corpus"
 
-# The reader writes BEZIER1.LOG into the working directory.
+# The drivers' own allocations are not ours (see scripts/lsan.supp). The
+# loaders' notices go to stderr, which -close_fd_mask=2 silences; the fuzzer
+# and the sanitizers still report there. The V3D reader writes BEZIER1.LOG
+# into the working directory, crash inputs land there too.
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 cd "$out/work"
-exec "$out/v3d_reader_fuzz" -max_total_time="$seconds" -max_len=8192 -rss_limit_mb=3072 -timeout=10 \
-  -print_final_stats=1 "$out/corpus"
+count=$(echo $targets | wc -w)
+each=$((seconds / count))
+[ "$each" -ge 1 ] || each=1
+failed=""
+for entry in $targets; do
+  name=${entry%%:*}
+  rest=${entry#*:}
+  runs=${rest%%:*}
+  own=""
+  [ "$rest" = "$runs" ] || own=${rest#*:}
+  if [ "$mode" = ci ]; then
+    limit="-runs=$runs -seed=1"
+  else
+    limit="-max_total_time=$each"
+  fi
+  echo "== $name ($limit $own)"
+  # shellcheck disable=SC2086
+  if ! "$out/$name" $limit $own -max_len=8192 -rss_limit_mb=2048 -timeout=20 -close_fd_mask=2 -verbosity=0 \
+      -print_final_stats=1 "$corpus/$name"; then
+    failed="$failed $name"
+  fi
+done
+if [ -n "$failed" ]; then
+  echo "fuzz: faults found by:$failed (inputs in $out/work)" >&2
+  exit 1
+fi
+echo "fuzz: every target ran clean"

@@ -3,10 +3,10 @@
 #include <GL/gl.h>
 
 #include <cstdio>
-#include <new>
 
 #include "fx2d/VKL_V2DReader.h"
 #include "platform/VKL_Notify.h"
+#include "textures/VKL_PictureLimits.h"
 #include "textures/VKL_TextureUpload.h"
 
 namespace {
@@ -19,8 +19,9 @@ FlashOverlay::FlashOverlay() = default;
 FlashOverlay::~FlashOverlay() { ReleasePixels(); }
 
 void FlashOverlay::ReleasePixels() {
-  delete[] pixels;
+  DeletePicture(pixels, pixelBytes);
   pixels = nullptr;
+  pixelBytes = 0;
 }
 
 void FlashOverlay::Setup(float, float, float newWidth, float newHeight) {
@@ -65,18 +66,19 @@ void FlashOverlay::LoadPicture(const char* path) {
   if (textureNames[0] == 0) glGenTextures(2, textureNames);
 
   loader.ProbeStream(v2d.PictureStream(record));
-  const size_t bytes = loader.PictureBytes();
-  // A stream without a readable header has no size: the decoder has said
-  // why, and the flash stays a flat colour.
-  if (bytes == 0) return;
-  // Zeroed, so rows a damaged stream does not reach stay black.
-  unsigned char* buffer = new (std::nothrow) unsigned char[bytes]();
-  if (!buffer) return;
+  // A refused picture leaves the flash a flat colour.
+  const TextureUse use = smoothing ? TextureUse::OverlaySmooth : TextureUse::OverlaySharp;
+  char why[320];
+  unsigned char* buffer = NewPicture(loader, use, record.jpegSize, why, sizeof why);
+  if (!buffer) {
+    if (why[0]) v2d.ReportPicture(record, why);
+    return;
+  }
   ReleasePixels();
   pixels = buffer;
-  loader.DecodeStream(v2d.PictureStream(record), pixels, bytes);
-  UploadPicture(smoothing ? TextureUse::OverlaySmooth : TextureUse::OverlaySharp, textureNames[0], loader.Width(),
-                loader.Height(), pixels);
+  pixelBytes = loader.PictureBytes();
+  loader.DecodeStream(v2d.PictureStream(record), pixels, pixelBytes);
+  UploadPicture(use, textureNames[0], loader.Width(), loader.Height(), pixels);
   hasPicture = true;
 }
 

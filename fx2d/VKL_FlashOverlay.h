@@ -44,6 +44,7 @@ class FlashOverlay {
   unsigned int textureNames[2] = {};  // the picture uses the first
   TextureLoader loader;
   unsigned char* pixels = nullptr;  // the decoded picture, owned
+  size_t pixelBytes = 0;
   bool active = false;
   float fadeOutStep = 0.0f;
   float fadeInStep = 0.0f;

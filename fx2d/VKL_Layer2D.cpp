@@ -2,9 +2,8 @@
 
 #include <GL/gl.h>
 
-#include <new>
-
 #include "platform/VKL_Notify.h"
+#include "textures/VKL_PictureLimits.h"
 #include "textures/VKL_TextureUpload.h"
 
 LayerPicture::LayerPicture() = default;
@@ -12,25 +11,28 @@ LayerPicture::LayerPicture() = default;
 LayerPicture::~LayerPicture() { ReleasePixels(); }
 
 void LayerPicture::ReleasePixels() {
-  if (ownsPixels) delete[] pixels;
+  if (ownsPixels) DeletePicture(pixels, static_cast<size_t>(imageWidth) * static_cast<size_t>(imageHeight) * 3);
   pixels = nullptr;
   ownsPixels = false;
 }
 
-void LayerPicture::Load(V2DReader& v2d, const V2DRecord& record) {
+bool LayerPicture::Load(V2DReader& v2d, const V2DRecord& record) {
   brightness = 0.7f;
   loader.ProbeStream(v2d.PictureStream(record));
-  const size_t bytes = loader.PictureBytes();
-  // Zeroed, so a picture that fails to decode shows black.
-  unsigned char* buffer = new (std::nothrow) unsigned char[bytes > 0 ? bytes : 1]();
-  if (!buffer) return;
+  char why[320];
+  unsigned char* buffer = NewPicture(loader, TextureUse::LayerPicture, record.jpegSize, why, sizeof why);
+  if (!buffer) {
+    if (why[0]) v2d.ReportPicture(record, why);
+    return false;
+  }
   ReleasePixels();  // a record for a used slot replaces its picture
   pixels = buffer;
   ownsPixels = true;
   imageWidth = loader.Width();
   imageHeight = loader.Height();
-  loader.DecodeStream(v2d.PictureStream(record), pixels, bytes);
+  loader.DecodeStream(v2d.PictureStream(record), pixels, loader.PictureBytes());
   loaded = true;
+  return true;
 }
 
 void LayerPicture::SetScreenSize(int32_t width, int32_t height) {
@@ -109,7 +111,7 @@ void Layer2D::Load(const char* path) {
   V2DRecord record;
   while (v2d.NextRecord(&record, kPictureCount)) {
     LayerPicture& picture = pictures[record.slot];
-    picture.Load(v2d, record);
+    if (!picture.Load(v2d, record)) continue;
     picture.SetScreenSize(screenWidth, screenHeight);
     UploadPicture(TextureUse::LayerPicture, textureNames[record.slot], picture.ImageWidth(), picture.ImageHeight(),
                   picture.Pixels());

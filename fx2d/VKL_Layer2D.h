@@ -20,7 +20,9 @@ class LayerPicture {
   LayerPicture& operator=(const LayerPicture&) = delete;
 
   // Decodes the record's picture from the container into a new buffer.
-  void Load(V2DReader& v2d, const V2DRecord& record);
+  // A picture refused by its size limits is reported and leaves the slot
+  // as it was (false).
+  bool Load(V2DReader& v2d, const V2DRecord& record);
   void SetScreenSize(int32_t width, int32_t height);
   void SetSize(int32_t width, int32_t height);
   // x, y: the left top corner, from the left top of the screen, y downwards.

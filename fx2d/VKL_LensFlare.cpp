@@ -2,14 +2,17 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include "fx2d/VKL_V2DReader.h"
 #include "platform/VKL_Notify.h"
 #include "textures/VKL_TextureLoader.h"
+#include "textures/VKL_PictureLimits.h"
 #include "textures/VKL_TextureUpload.h"
 
 namespace {
@@ -84,13 +87,20 @@ void LensFlare::LoadPictures(V2DReader* v2d, const char* path) {
   for (int k = 0; k < kMaxPictures && v2d->NextRecord(&record, kTextureCount); ++k) {
     unsigned char* picture = pictures + k * kPictureBytes;
     loader.ProbeStream(v2d->PictureStream(record));
-    if (loader.Width() != kPictureSide || loader.Height() != kPictureSide) {
-      char text[128];
-      std::snprintf(text, sizeof text, "flare picture %d is %d x %d; flare pictures are 128 x 128.", k + 1,
-                    loader.Width(), loader.Height());
-      Notice(path, text);
+    // A refused picture is not decoded: its texture stays black, which the
+    // additive blend draws as nothing.
+    char why[320];
+    if (!CheckPicture(loader, TextureUse::LensFlare, record.jpegSize, why, sizeof why)) {
+      if (why[0]) v2d->ReportPicture(record, why);
+    } else {
+      if (loader.Width() != kPictureSide || loader.Height() != kPictureSide) {
+        char text[128];
+        std::snprintf(text, sizeof text, "flare picture %d is %d x %d; flare pictures are 128 x 128.", k + 1,
+                      loader.Width(), loader.Height());
+        Notice(path, text);
+      }
+      loader.DecodeStream(v2d->PictureStream(record), picture, kPictureBytes);
     }
-    loader.DecodeStream(v2d->PictureStream(record), picture, kPictureBytes);
     UploadPicture(TextureUse::LensFlare, textures[record.slot], kPictureSide, kPictureSide, picture);
   }
   v2d->ReportProblem();
@@ -117,28 +127,47 @@ void LensFlare::Fade(bool lightVisible) {
   }
 }
 
+void LensFlare::Corners(const FlareElement& e, const FlareLine& line, float corners[4][3]) {
+  const float s = e.size * kSizeFactor * line.distance;
+  const float signA[4] = {1, -1, -1, 1}, signB[4] = {1, 1, -1, -1};
+  for (int k = 0; k < 4; ++k)
+    for (int i = 0; i < 3; ++i)
+      corners[k][i] = line.p0[i] + e.position * line.v[i] + s * (signA[k] * line.u[i] + signB[k] * line.w[i]);
+}
+
+float LensFlare::NearestDepth(const FlareLine& line, const double modelView[16]) const {
+  float nearest = std::numeric_limits<float>::max();
+  for (const FlareElement& e : elements) {
+    float corners[4][3];
+    Corners(e, line, corners);
+    for (const float* c : corners) {
+      const double eyeZ = modelView[2] * c[0] + modelView[6] * c[1] + modelView[10] * c[2] + modelView[14];
+      nearest = std::min(nearest, static_cast<float>(-eyeZ));
+    }
+  }
+  return nearest;
+}
+
 void LensFlare::DrawElements(const FlareLine& line) const {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  // The quads lie in front of everything: written into the depth buffer
+  // they would cut holes in what is drawn after them.
+  GLboolean depthWrites = GL_FALSE;
+  glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+  glDepthMask(GL_FALSE);
+  const float texture[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   for (const FlareElement& e : elements) {
-    const float s = e.size * 1.3f * line.distance;
-    float a[3], b[3], c[3];
-    for (int i = 0; i < 3; ++i) {
-      a[i] = s * line.u[i];
-      b[i] = s * line.w[i];
-      c[i] = line.p0[i] + e.position * line.v[i];
-    }
+    float corners[4][3];
+    Corners(e, line, corners);
     glColor4fv(e.colour);
     glBindTexture(GL_TEXTURE_2D, textures[e.slot]);
     glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex3f(c[0] + a[0] + b[0], c[1] + a[1] + b[1], c[2] + a[2] + b[2]);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex3f(c[0] - a[0] + b[0], c[1] - a[1] + b[1], c[2] - a[2] + b[2]);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex3f(c[0] - a[0] - b[0], c[1] - a[1] - b[1], c[2] - a[2] - b[2]);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex3f(c[0] + a[0] - b[0], c[1] + a[1] - b[1], c[2] + a[2] - b[2]);
+    for (int k = 0; k < 4; ++k) {
+      glTexCoord2fv(texture[k]);
+      glVertex3fv(corners[k]);
+    }
     glEnd();
   }
+  glDepthMask(depthWrites);
 }

@@ -42,6 +42,7 @@ class LensFlare {
   static constexpr int kElementCount = 8;
   static constexpr float kFadeStep = 0.05f;
   static constexpr float kMaxOpacity = 0.7f;
+  static constexpr float kSizeFactor = 1.3f;  // an element's half-extent is size x 1.3 per unit of distance
 
   LensFlare();
   virtual ~LensFlare();
@@ -58,6 +59,10 @@ class LensFlare {
   // One fade step: towards kMaxOpacity while the light is seen, towards 0
   // while it is covered.
   void Fade(bool lightVisible);
+  // How far in front of the eye the nearest corner of any quad lies, along
+  // the view axis of the model-view matrix (column-major). Zero or less
+  // when a quad reaches the eye's plane (a light beside or behind the view).
+  float NearestDepth(const FlareLine& line, const double modelView[16]) const;
   // Draws the eight quads along the line, blended additively by alpha.
   void DrawElements(const FlareLine& line) const;
 
@@ -67,5 +72,7 @@ class LensFlare {
   FlareElement elements[kElementCount] = {};
 
  private:
+  // The four corners of an element's quad, in drawing order.
+  static void Corners(const FlareElement& e, const FlareLine& line, float corners[4][3]);
   void LoadPictures(V2DReader* v2d, const char* path);
 };

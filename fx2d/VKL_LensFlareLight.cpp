@@ -7,17 +7,28 @@
 #include <cmath>
 
 #include "fx2d/VKL_LensFlare.h"
+#include "fx2d/VKL_LensFlareSteps.h"
 #include "scene3d/VKL_Scene3D.h"
 
 namespace {
-// How far in front of the camera the flare is laid: one unit, or just past
-// the near plane of a perspective projection whose near plane lies farther,
-// so the quads are not clipped away.
-float FlareDistance(const double projection[16]) {
-  if (projection[11] != -1.0 || projection[10] == 1.0) return 1.0f;
+// The near plane of a perspective projection; 0 for any other projection.
+double NearPlane(const double projection[16]) {
+  if (projection[11] != -1.0 || projection[10] == 1.0) return 0.0;
   const double nearPlane = projection[14] / (projection[10] - 1.0);
-  if (!std::isfinite(nearPlane) || nearPlane < 1.0) return 1.0f;
-  return static_cast<float>(nearPlane * 1.01);
+  return std::isfinite(nearPlane) && nearPlane > 0.0 ? nearPlane : 0.0;
+}
+
+// The light's window coordinates under the current matrices; false when it
+// lies outside the viewport (its right and top edges included).
+bool ProjectLight(const SceneLight& light, double* wx, double* wy, double* wz) {
+  double modelView[16], projection[16];
+  GLint view[4];
+  glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+  glGetDoublev(GL_PROJECTION_MATRIX, projection);
+  glGetIntegerv(GL_VIEWPORT, view);
+  const float* p = light.position;
+  if (!gluProject(p[0], p[1], p[2], modelView, projection, view, wx, wy, wz)) return false;
+  return *wx >= 0.0 && *wx < view[2] && *wy >= 0.0 && *wy < view[3];
 }
 }  // namespace
 
@@ -27,31 +38,45 @@ void SceneLight::LoadFlare(const char* path) {
   hasFlare = true;
 }
 
-void SceneLight::DrawFlare(const float eye[3], const float cameraTarget[3]) {
-  double modelView[16], projection[16];
-  GLint view[4];
-  glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
-  glGetDoublev(GL_PROJECTION_MATRIX, projection);
-  glGetIntegerv(GL_VIEWPORT, view);
+void FlareCoverStep(SceneLight& light) {
   double wx = 0.0, wy = 0.0, wz = 0.0;
-  if (!gluProject(position[0], position[1], position[2], modelView, projection, view, &wx, &wy, &wz)) return;
-  // Off screen (the right and top edges included): no fade step, no drawing.
-  if (!(wx >= 0.0 && wx < view[2] && wy >= 0.0 && wy < view[3])) return;
-
+  if (!ProjectLight(light, &wx, &wy, &wz)) return;
   float storedDepth = 0.0f;
   glReadPixels(static_cast<GLint>(wx), static_cast<GLint>(wy), 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &storedDepth);
   const bool covered = storedDepth < wz;
   if (covered) {
-    glowGrowingA = false;
-    glowGrowingB = false;
-    glowFrozen = false;
-    glowSizeA = std::max(glowSizeA - occlusionShrink, occludedMinA);
-    glowSizeB = std::max(glowSizeB - occlusionShrink, occludedMinB);
+    light.glowGrowingA = false;
+    light.glowGrowingB = false;
+    light.glowFrozen = false;
+    light.glowSizeA = std::max(light.glowSizeA - light.occlusionShrink, light.occludedMinA);
+    light.glowSizeB = std::max(light.glowSizeB - light.occlusionShrink, light.occludedMinB);
   } else {
-    glowFrozen = true;
+    light.glowFrozen = true;
   }
-  flare.Fade(!covered);
-  flare.DrawElements(ComputeFlareLine(eye, cameraTarget, position, FlareDistance(projection)));
+  light.flare.Fade(!covered);
+}
+
+void DrawFlareElements(const SceneLight& light, const float eye[3], const float target[3]) {
+  double wx = 0.0, wy = 0.0, wz = 0.0;
+  if (!ProjectLight(light, &wx, &wy, &wz)) return;
+  double modelView[16], projection[16];
+  glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+  glGetDoublev(GL_PROJECTION_MATRIX, projection);
+  // The line lies one unit in front of the camera, or farther out where the
+  // near plane would cut a quad: moved out from the eye, every quad keeps
+  // its place and size on screen. A line that reaches the eye's plane
+  // cannot be seen at any distance.
+  FlareLine line = ComputeFlareLine(eye, target, light.position, 1.0f);
+  const float nearest = light.flare.NearestDepth(line, modelView);
+  if (!(nearest > 0.0f)) return;
+  const float wanted = static_cast<float>(NearPlane(projection) * 1.01);
+  if (nearest < wanted) line = ComputeFlareLine(eye, target, light.position, wanted / nearest);
+  light.flare.DrawElements(line);
+}
+
+void SceneLight::DrawFlare(const float eye[3], const float cameraTarget[3]) {
+  FlareCoverStep(*this);
+  DrawFlareElements(*this, eye, cameraTarget);
 }
 
 void Scene3D::AttachLensFlare(const char* fileName, int32_t lightIndex) {

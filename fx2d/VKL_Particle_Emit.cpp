@@ -10,6 +10,7 @@
 #include "fx2d/VKL_V2DReader.h"
 #include "platform/VKL_Notify.h"
 #include "scene3d/VKL_SceneLight.h"
+#include "textures/VKL_PictureLimits.h"
 #include "textures/VKL_TextureUpload.h"
 
 namespace {
@@ -78,13 +79,9 @@ void ParticleSystem::LoadPictures(V2DReader& v2d, const char* path) {
       break;
     }
     loader.ProbeStream(v2d.PictureStream(record));
-    // The decoder has said why a header cannot be read.
-    if (loader.LastError()[0]) continue;
-    if (loader.Width() > kPictureSide || loader.Height() > kPictureSide) {
-      char text[384];
-      std::snprintf(text, sizeof text, "particle picture \"%s\" is %d x %d pixels, larger than %d x %d; not used.",
-                    record.name, loader.Width(), loader.Height(), kPictureSide, kPictureSide);
-      Notice(path, text);
+    char why[320];
+    if (!CheckPicture(loader, TextureUse::Particle, record.jpegSize, why, sizeof why)) {
+      if (why[0]) v2d.ReportPicture(record, why);
       continue;
     }
     unsigned char* image = images[record.index];

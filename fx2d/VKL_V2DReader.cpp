@@ -62,6 +62,13 @@ void V2DReader::ReportNotOpened(const char* caption, const char* text) const {
   NotifyFileProblem(caption, text, path, refusal.text, NotifyKind::Information);
 }
 
+void V2DReader::ReportPicture(const V2DRecord& record, const char* why) const {
+  char text[768];
+  std::snprintf(text, sizeof text, "%s: record %d (\"%s\") of %d refused: %s.", path, record.index + 1, record.name,
+                count, why);
+  Notify("V2D Loading ERROR", text, NotifyKind::Information);
+}
+
 void V2DReader::ReportProblem() const {
   if (problem[0]) Notify("V2D Loading ERROR", problem, NotifyKind::Information);
 }

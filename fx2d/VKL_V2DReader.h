@@ -52,6 +52,9 @@ class V2DReader {
   const char* Problem() const { return problem; }
   // Shows Problem() as a notice, if there is one.
   void ReportProblem() const;
+  // Shows one notice naming the file and the record whose picture its
+  // owner refused (see CheckPicture); reading goes on with the next record.
+  void ReportPicture(const V2DRecord& record, const char* why) const;
 
   static const long kFirstRecord = 30;
   static const long long kMaxFileBytes = 256ll << 20;

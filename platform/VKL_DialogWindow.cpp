@@ -48,6 +48,7 @@ bool Open(DialogWindow& dialog, const char* title, int width, int height) {
   SDL_RaiseWindow(dialog.window);
   ImGui::CreateContext();
   ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini in the data folder
+  ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;  // Space presses the focused control
   ImGui::StyleColorsLight();
   dialog.imguiStarted = ImGui_ImplSDL2_InitForOpenGL(dialog.window, dialog.context) && ImGui_ImplOpenGL2_Init();
   return dialog.imguiStarted;
@@ -57,6 +58,8 @@ bool IsCloseRequest(const SDL_Event& event) {
   return event.type == SDL_QUIT ||
          (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE);
 }
+
+bool IsKeyEvent(const SDL_Event& event) { return event.type == SDL_KEYDOWN || event.type == SDL_KEYUP; }
 
 void Render(const DialogWindow& dialog) {
   ImGui::Render();
@@ -75,13 +78,17 @@ DialogEnd RunDialogWindow(const char* title, int width, int height, bool (*drawF
     std::fprintf(stderr, "vesk: can't open the %s window: %s\n", title, SDL_GetError());
     return DialogEnd::Failed;
   }
-  for (;;) {
+  for (bool firstFrame = true;; firstFrame = false) {
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, kIdleRedrawMs)) {
+    // The first frame shows the dialog, with the focus on its first
+    // control, before it takes any input.
+    if (!firstFrame && SDL_WaitEventTimeout(&event, kIdleRedrawMs)) {
+      // ImGui reads the keys once a frame: each key event gets a frame of
+      // its own, so a tap quicker than a frame still counts as a press.
       do {
         if (IsCloseRequest(event)) return DialogEnd::Closed;
         ImGui_ImplSDL2_ProcessEvent(&event);
-      } while (SDL_PollEvent(&event));
+      } while (!IsKeyEvent(event) && SDL_PollEvent(&event));
     }
     ImGui_ImplOpenGL2_NewFrame();
     ImGui_ImplSDL2_NewFrame();

@@ -11,6 +11,7 @@ namespace {
 SDL_Window* window = nullptr;
 SDL_GLContext windowContext = nullptr;
 bool videoStarted = false;
+bool driverHeld = false;
 }  // namespace
 
 bool DisplayVideoInit() {
@@ -18,6 +19,11 @@ bool DisplayVideoInit() {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   videoStarted = true;
+  // The GL driver stays loaded for the life of the process, as a linked
+  // library would: closing the dialog's window does not unload and reload
+  // it for the show's, and what the driver keeps for itself stays in reach
+  // (leak checks would otherwise find it orphaned in an unloaded library).
+  if (!driverHeld) driverHeld = SDL_GL_LoadLibrary(nullptr) == 0;
   SDL_DisableScreenSaver();
   return true;
 }

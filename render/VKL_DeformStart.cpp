@@ -123,6 +123,7 @@ void SceneObject::SortFacesByCentroid() {
     std::swap(centroids[i], centroids[best]);
   }
   delete[] centroids;
+  ShapeChanged();
 }
 
 int Scene3D::StartObjectProgram(const char* objectName, const char* programName, const float* parameters) {

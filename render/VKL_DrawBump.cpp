@@ -4,8 +4,9 @@
 
 #include <cmath>
 
+#include "render/VKL_CornerArrays.h"
 #include "render/VKL_DrawVariants.h"
-#include "render/VKL_FaceCorners.h"
+#include "render/VKL_TextureSlots.h"
 #include "render/VKL_TextureUnits.h"
 #include "scene3d/VKL_Extensions.h"
 
@@ -60,20 +61,12 @@ void SetupBumpCombiners(SceneObject& object) {
   SetCombiners();
 }
 
-void DrawBump(const SceneObject& object) {
-  SubMaterialBatch batch(object);
+void DrawBump(SceneObject& object, GLenum primitive) {
   const float* light = object.bumpLightVector;
-  for (uint32_t i = 0; i < object.faceCount; ++i) {
-    const MeshFace& face = object.faces[i];
-    batch.Before(face);
-    for (int c = 0; c < 3; ++c) {
-      const MeshVertex& vertex = VertexOf(object, face, c);
-      CornerTexCoords t = TexCoordsOf(object, i, c);
-      glColor3f(light[0], light[1], light[2]);
-      glNormal3fv(vertex.normal);
-      MultiTexCoord(GL_TEXTURE0_ARB, t.u, t.v);
-      MultiTexCoord(GL_TEXTURE1_ARB, t.u, t.v);
-      glVertex3fv(vertex.position);
-    }
-  }
+  CornerPass pass;
+  pass.colours = SameColourOf(object, light[0], light[1], light[2], 1.0f);
+  pass.normals = CornerDataOf(object, CornerData::kVertexNormals);
+  pass.texCoords = CornerDataOf(object, CornerData::kTexCoords);
+  pass.secondUnit = true;
+  DrawCornerPass(object, pass, primitive, Batching::kSubMaterial);
 }

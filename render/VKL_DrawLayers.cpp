@@ -3,41 +3,26 @@
 #include <GL/gl.h>
 
 #include "render/VKL_BlendModeTable.h"
+#include "render/VKL_CornerArrays.h"
 #include "render/VKL_DrawVariants.h"
-#include "render/VKL_FaceCorners.h"
+#include "render/VKL_TextureSlots.h"
 #include "render/VKL_TextureUnits.h"
 
 namespace {
 
 constexpr GLenum kEmbossConstant = 0x855E;  // GL_EMBOSS_CONSTANT_NV
 
-// Whether a pass sends each corner's colour, and with which alpha.
-struct PassColour {
-  bool send;
-  float alpha;
-};
-
-void SendCorners(const SceneObject& object, uint32_t i, const MeshFace& face, PassColour colour) {
-  for (int c = 0; c < 3; ++c) {
-    const MeshVertex& vertex = VertexOf(object, face, c);
-    CornerTexCoords t = TexCoordsOf(object, i, c);
-    if (colour.send) glColor4f(vertex.color[0], vertex.color[1], vertex.color[2], colour.alpha);
-    glNormal3fv(vertex.normal);
-    glTexCoord2d(t.u, t.v);
-    glVertex3fv(vertex.position);
+// A pass with each corner vertex's normal and texture coordinates; colours
+// are the vertex rgb with `alpha` when `colourSlot` is 0 or 1, none when -1.
+CornerPass LayerPass(SceneObject& object, int colourSlot, float alpha) {
+  CornerPass pass;
+  if (colourSlot >= 0) {
+    CornerArrays* arrays = CornerArraysOf(object);
+    pass.colours = arrays ? arrays->ColoursWithAlpha(object, colourSlot, alpha) : nullptr;
   }
-}
-
-void DrawBatchedPass(const SceneObject& object, PassColour colour) {
-  SubMaterialBatch batch(object);
-  for (uint32_t i = 0; i < object.faceCount; ++i) {
-    batch.Before(object.faces[i]);
-    SendCorners(object, i, object.faces[i], colour);
-  }
-}
-
-void DrawPlainPass(const SceneObject& object, PassColour colour) {
-  for (uint32_t i = 0; i < object.faceCount; ++i) SendCorners(object, i, object.faces[i], colour);
+  pass.normals = CornerDataOf(object, CornerData::kVertexNormals);
+  pass.texCoords = CornerDataOf(object, CornerData::kTexCoords);
+  return pass;
 }
 
 // Texture and blending of the sphere-mapped second layer (slot matRange).
@@ -53,21 +38,10 @@ void SetDetailBlend(uint8_t detailBlend) {
   if (detailBlend == 53) glBlendFunc(GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA);
 }
 
-void DrawTwoUnits(const SceneObject& object) {
-  SubMaterialBatch batch(object, true);
-  for (uint32_t i = 0; i < object.faceCount; ++i) {
-    const MeshFace& face = object.faces[i];
-    batch.Before(face);
-    for (int c = 0; c < 3; ++c) {
-      const MeshVertex& vertex = VertexOf(object, face, c);
-      CornerTexCoords t = TexCoordsOf(object, i, c);
-      glColor4f(vertex.color[0], vertex.color[1], vertex.color[2], object.layerAlpha0);
-      glNormal3fv(vertex.normal);
-      MultiTexCoord(GL_TEXTURE0_ARB, t.u, t.v);
-      MultiTexCoord(GL_TEXTURE1_ARB, t.u, t.v);
-      glVertex3fv(vertex.position);
-    }
-  }
+void DrawTwoUnits(SceneObject& object, GLenum primitive) {
+  CornerPass pass = LayerPass(object, 0, object.layerAlpha0);
+  pass.secondUnit = true;
+  DrawCornerPass(object, pass, primitive, Batching::kSubMaterialUnit0);
 }
 
 }  // namespace
@@ -116,34 +90,33 @@ void SetupSecondLayer(const SceneObject& object) {
   }
 }
 
-void DrawTwoLayer(const SceneObject& object) {
+// The depth function goes back to GL_LESS after the last pass, whether or
+// not the second one ran.
+void DrawTwoLayer(SceneObject& object, GLenum primitive) {
   if (object.multitextureReady) {
-    DrawTwoUnits(object);
+    DrawTwoUnits(object, primitive);
     return;
   }
-  DrawBatchedPass(object, {false, 0.0f});
+  DrawCornerPass(object, LayerPass(object, -1, 0.0f), primitive, Batching::kSubMaterial);
   if (object.material->multi) {
-    glEnd();
     glDepthFunc(GL_LEQUAL);
     SetSecondLayerPass(object);
     SetDetailBlend(object.detailBlend);
-    glBegin(GL_TRIANGLES);
-    DrawPlainPass(object, {true, object.detailAlpha});
+    DrawCornerPass(object, LayerPass(object, 1, object.detailAlpha), GL_TRIANGLES, Batching::kNone);
   }
   glDepthFunc(GL_LESS);
 }
 
-void DrawDetail(const SceneObject& object) {
-  DrawBatchedPass(object, {true, object.layerAlpha0});
+// The depth test, depth writes and GL_LESS are back on after the last pass.
+void DrawDetail(SceneObject& object, GLenum primitive) {
+  DrawCornerPass(object, LayerPass(object, 0, object.layerAlpha0), primitive, Batching::kSubMaterial);
   if (object.material->multi) {
-    glEnd();
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_ALPHA_TEST);
     SetSecondLayerPass(object);
     BlendModeTable::Apply(object.secondBlendMode);
-    glBegin(GL_TRIANGLES);
-    DrawPlainPass(object, {true, object.layerAlpha1});
+    DrawCornerPass(object, LayerPass(object, 1, object.layerAlpha1), GL_TRIANGLES, Batching::kNone);
   }
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);

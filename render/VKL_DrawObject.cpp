@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include "render/VKL_BlendModeTable.h"
+#include "render/VKL_CornerArrays.h"
 #include "render/VKL_DrawVariants.h"
 #include "render/VKL_TextureSlots.h"
 #include "render/VKL_TextureUnits.h"
@@ -77,62 +78,31 @@ void SetBlendAndDepth(const SceneObject& object) {
   }
 }
 
-// Begins the primitive of the render type. Type 10 draws untextured
-// triangles; unknown types begin nothing.
-void BeginPrimitive(const SceneObject& object) {
+// The primitive of the render type, after the state it needs. Type 10 draws
+// untextured triangles; unknown types draw nothing until a change of
+// sub-material.
+GLenum PrimitiveOf(const SceneObject& object) {
   switch (object.renderType) {
     case 1:
-      glBegin(GL_POINTS);
-      break;
+      return GL_POINTS;
     case 2:
       glDisable(GL_TEXTURE_2D);
       glLineWidth(object.material->lineWidth);
-      glBegin(GL_LINE_LOOP);
-      break;
+      return GL_LINE_LOOP;
     case 10:
       glDisable(GL_TEXTURE_2D);
-      glBegin(GL_TRIANGLES);
-      break;
+      return GL_TRIANGLES;
     case 3:
     case 7:
     case 30:
     case 40:
-      glBegin(GL_TRIANGLES);
-      break;
+      return GL_TRIANGLES;
     default:
-      break;
+      return kNoPrimitive;
   }
 }
 
-void DrawVariant(SceneObject& object) {
-  bool smooth = object.smoothShading;
-  if (object.transpType == kTransparent) {
-    smooth ? DrawTransparentSmooth(object) : DrawTransparentFlat(object);
-    return;
-  }
-  switch (object.fillerType) {
-    case 20:
-      smooth ? DrawTexturedSmooth(object) : DrawTexturedFlat(object);
-      break;
-    case 30:
-      smooth ? DrawEnvSmooth(object) : DrawEnvColoured(object);
-      break;
-    case 40:
-      if (smooth) DrawMaterialColoured(object);
-      break;
-    case 41:
-      DrawBump(object);
-      break;
-    case 50:
-      DrawTwoLayer(object);
-      break;
-    case 70:
-      DrawDetail(object);
-      break;
-    default:
-      break;
-  }
-}
+ObjectFacesDrawer facesDrawer = nullptr;
 
 void DrawOutlinePass(SceneObject& object) {
   glStencilFunc(GL_NOTEQUAL, 1, 0xFFFFFFFFu);
@@ -182,9 +152,8 @@ void DrawObject(SceneObject& object) {
     if (object.fillerType == 40 || object.fillerType == 30) SetSphereMapping(true);
     SetBlendAndDepth(object);
     if (object.bumpMode >= 0) SetupBumpCombiners(object);
-    BeginPrimitive(object);
-    DrawVariant(object);
-    glEnd();
+    const GLenum primitive = PrimitiveOf(object);
+    (facesDrawer ? facesDrawer : DrawObjectFaces)(object, primitive);
     FinishDrawing(object);
   }
   glPopMatrix();
@@ -198,3 +167,35 @@ void DrawObject(SceneObject& object) {
     glEnable(GL_TEXTURE_2D);
   }
 }
+
+void DrawObjectFaces(SceneObject& object, GLenum primitive) {
+  bool smooth = object.smoothShading;
+  if (object.transpType == kTransparent) {
+    smooth ? DrawTransparentSmooth(object, primitive) : DrawTransparentFlat(object, primitive);
+    return;
+  }
+  switch (object.fillerType) {
+    case 20:
+      smooth ? DrawTexturedSmooth(object, primitive) : DrawTexturedFlat(object, primitive);
+      break;
+    case 30:
+      smooth ? DrawEnvSmooth(object, primitive) : DrawEnvColoured(object, primitive);
+      break;
+    case 40:
+      if (smooth) DrawMaterialColoured(object, primitive);
+      break;
+    case 41:
+      DrawBump(object, primitive);
+      break;
+    case 50:
+      DrawTwoLayer(object, primitive);
+      break;
+    case 70:
+      DrawDetail(object, primitive);
+      break;
+    default:
+      break;
+  }
+}
+
+void SetObjectFacesDrawer(ObjectFacesDrawer drawer) { facesDrawer = drawer; }

@@ -1,10 +1,7 @@
 #pragma once
-#include <GL/gl.h>
-
-#include "render/VKL_TextureSlots.h"
 #include "scene3d/VKL_Scene3D.h"
 
-// Per-corner access shared by the draw variants.
+// Per-corner access to an object's faces.
 
 struct CornerTexCoords {
   float u, v, w;
@@ -23,20 +20,3 @@ inline CornerTexCoords TexCoordsOf(const SceneObject& object, uint32_t face, int
 inline const MeshVertex& VertexOf(const SceneObject& object, const MeshFace& face, int corner) {
   return object.vertices[face.vertex[corner]];
 }
-
-// Sub-material batching: before a face whose sub-material differs from the
-// current one, ends the primitive, binds that slot (id AND 255) and begins
-// GL_TRIANGLES again. Faces of sub-material 0 before any change keep the
-// texture DrawObject bound.
-class SubMaterialBatch {
- public:
-  explicit SubMaterialBatch(const SceneObject& object, bool selectUnit0 = false)
-      : object_(object), selectUnit0_(selectUnit0) {}
-
-  void Before(const MeshFace& face);
-
- private:
-  const SceneObject& object_;
-  bool selectUnit0_;
-  uint32_t current_ = 0;
-};

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "fx2d/VKL_GlowSprites.h"
+#include "fx2d/VKL_LensFlareSteps.h"
 #include "fx2d/VKL_Particle_EmitSlots.h"
 #include "render/VKL_DrawObject.h"
 #include "render/VKL_Lights.h"
@@ -113,6 +114,10 @@ int Scene3D::DrawScene() {
   DrawObjects(*this);
   BeginLightEffects();
   const SceneCamera& camera = ActiveCamera(*this);
+  // Every flare's coverage test reads the depth the objects left, before
+  // any glow sprite is drawn at its light's depth.
+  for (uint32_t i = 0; i < lightCount; ++i)
+    if (lights[i].flareVisible) FlareCoverStep(lights[i]);
   for (uint32_t i = 0; i < lightCount; ++i) {
     SceneLight& light = lights[i];
     if (light.glowEnabled && light.glowVisible) {
@@ -121,7 +126,7 @@ int Scene3D::DrawScene() {
       glBindTexture(GL_TEXTURE_2D, textureNames[kGlowTextureB]);
       DrawGlowB(light);
     }
-    if (light.flareVisible) light.DrawFlare(camera.position, camera.target);
+    if (light.flareVisible) DrawFlareElements(light, camera.position, camera.target);
   }
   DrawParticleSystems(*this);
   for (const StrandSystem& strand : strands) strand.DrawStrands();

@@ -66,6 +66,8 @@ void SceneObject::SetupGLExtensions() {
   }
   Fetch(glExtensions.MultiTexCoord2fARB, "glMultiTexCoord2fARB", "glMultiTexCoord2fARB Error!");
   Fetch(glExtensions.ActiveTextureARB, "glActiveTextureARB", "glActiveTextureARB error! ");
+  glExtensions.ClientActiveTextureARB =
+      reinterpret_cast<PFNGLCLIENTACTIVETEXTUREARBPROC>(loader->procAddress("glClientActiveTextureARB"));
   Fetch(glExtensions.CombinerParameteriNV, "glCombinerParameteriNV", "glCombinerParameteriNV\t error");
   Fetch(glExtensions.CombinerInputNV, "glCombinerInputNV", "glCombinerInputNV Error");
   Fetch(glExtensions.CombinerOutputNV, "glCombinerOutputNV", "glCombinerOutputNV!error!");

@@ -8,6 +8,7 @@
 struct GLExtensionEntryPoints {
   PFNGLMULTITEXCOORD2FARBPROC MultiTexCoord2fARB = nullptr;
   PFNGLACTIVETEXTUREARBPROC ActiveTextureARB = nullptr;
+  PFNGLCLIENTACTIVETEXTUREARBPROC ClientActiveTextureARB = nullptr;  // texture-coordinate arrays per unit
   PFNGLCOMBINERPARAMETERINVPROC CombinerParameteriNV = nullptr;
   PFNGLCOMBINERINPUTNVPROC CombinerInputNV = nullptr;
   PFNGLCOMBINEROUTPUTNVPROC CombinerOutputNV = nullptr;

@@ -49,6 +49,7 @@ FastTrigo& SceneObject::DeformWave() {
 // 2 x (faceCount / 4), even groups pushed one way, odd groups the other,
 // each group's amplitude a step further from the first.
 void SceneObject::DeformProgramStep() {
+  ShapeChanged();
   for (uint32_t i = 0; i < vertexCount; ++i)
     for (int j = 0; j < 3; ++j) vertices[i].position[j] = baseVertices[i].position[j];
   ClearMovedFlags(faces, faceCount);
@@ -90,6 +91,7 @@ void SceneObject::DeformProgramStep() {
 void SceneObject::HarmProgramStep() {
   ClearMovedFlags(faces, faceCount);
   if (faceCount == 0) return;
+  ShapeChanged();
   harmPhiStep = 3.141592654f / static_cast<float>(faceCount);
   harmThetaStep = 6.283185308f / static_cast<float>(faceCount);
 

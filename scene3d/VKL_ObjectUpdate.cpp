@@ -68,6 +68,7 @@ void SceneObject::ObjectUpdate(int32_t frame, int32_t sceneFrameCount) {
         vertices[i].position[1] = block[i].y;
         vertices[i].position[2] = block[i].z;
       }
+      ShapeChanged();
     }
   }
   MorphStep();

@@ -4,8 +4,7 @@ Scene3D::Scene3D() = default;
 
 Scene3D::~Scene3D() {
   Clear();
-  delete[] rawPixels[0];
-  delete[] rawPixels[1];
+  ReleaseGlowPictures();
 }
 
 void Scene3D::Clear() {

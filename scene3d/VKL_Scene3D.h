@@ -98,6 +98,7 @@ class Scene3D {
   float fogBlue = 0.0f;
   uint32_t textureNames[kTextureNameCount] = {};
   uint8_t* rawPixels[2] = {nullptr, nullptr};  // the two glow pictures
+  size_t rawBytes[2] = {0, 0};
   int32_t viewport[4] = {0, 0, 0, 0};
   uint32_t objectCount = 0;
   uint32_t cameraCount = 0;
@@ -132,6 +133,7 @@ class Scene3D {
 
   // Releases the GL textures and glow pixels of an earlier SetupTextures.
   void ReleaseTextures();
+  void ReleaseGlowPictures();
 
   char loadFault[256] = {};
   uint32_t materialTextureCount = 0;  // entries 0.. made by SetupTextures

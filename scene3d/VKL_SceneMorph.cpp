@@ -50,6 +50,7 @@ void SceneObject::MorphStep() {
   // A later SetupMorph toward an object of another size keeps the old steps
   // but cannot morph toward that object.
   if (morphTowardTarget && (!morphTarget || morphTarget->vertexCount != vertexCount)) return;
+  ShapeChanged();
   for (uint32_t i = 0; i < vertexCount; ++i) {
     if (!morphMoving[i]) continue;
     float* cur = vertices[i].position;
@@ -64,4 +65,5 @@ void SceneObject::MorphStep() {
 void SceneObject::RestoreMorph() {
   for (uint32_t i = 0; i < vertexCount; ++i)
     for (int j = 0; j < 3; ++j) vertices[i].position[j] = baseVertices[i].position[j];
+  ShapeChanged();
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "fx2d/VKL_FastTrigo.h"
+#include "render/VKL_CornerArrays.h"
 #include "scene3d/VKL_SceneMaterial.h"
 
 SceneObject::SceneObject() = default;
@@ -23,6 +24,7 @@ SceneObject::~SceneObject() {
   delete[] keys;
   delete[] morphBlocks;
   delete deformWave;
+  delete cornerArrays;
 }
 
 bool SceneObject::HasName(const char* text) const { return std::strcmp(name, text) == 0; }
@@ -41,4 +43,5 @@ void SceneObject::BindMaterial(SceneMaterial* bound) {
   }
   if (!bound->multi)
     for (uint32_t i = 0; i < faceCount; ++i) faces[i].subMaterial = 0;
+  ShapeChanged();
 }

@@ -3,6 +3,7 @@
 
 #include "scene3d/VKL_SceneRecords.h"
 
+class CornerArrays;
 class FastTrigo;
 class SceneMaterial;
 
@@ -64,6 +65,10 @@ class SceneObject {
 
   // Named render properties not handled by the scene's SetObjectProperty.
   void SetObjectRenderProperty(const char* property, float value);
+
+  // Every change to the vertices or the faces' order calls this, so the
+  // arrays the scene pass draws from are built again before the next draw.
+  void ShapeChanged() { ++shapeVersion; }
 
   float opacity = 1.0f;
   bool morphTowardTarget = false;
@@ -160,4 +165,8 @@ class SceneObject {
 
   // Storage of all morph blocks; keys[f].morph point into it.
   MorphVertex* morphBlocks = nullptr;
+
+  uint32_t shapeVersion = 0;
+  // The per-corner arrays of the scene pass; made when first drawn.
+  CornerArrays* cornerArrays = nullptr;
 };

@@ -93,6 +93,7 @@ void SceneObject::SetObjectRenderProperty(const char* property, float value) {
     orientType = Integer(value);
     for (uint32_t i = 0; i < vertexCount; ++i)
       for (int j = 0; j < 3; ++j) vertices[i].position[j] = std::fabs(vertices[i].position[j] - position[j]);
+    ShapeChanged();
   } else if (Is(property, "USESMASK")) {
     usesMask = true;
   } else if (Is(property, "FILLER_TYPE")) {

@@ -11,15 +11,13 @@
 #include "engine/VKL_Random.h"
 #include "platform/VKL_Notify.h"
 #include "platform/VKL_RegularFile.h"
+#include "textures/VKL_PictureLimits.h"
 #include "textures/VKL_TextureLoader.h"
 
 namespace {
 const char kCaption[] = "V3D Loading ERROR";
 const float kDegreesPerRadian = 180.0f / 3.14159265358979f;
 const long kHeaderSize = 56;
-// Largest embedded picture side accepted; bigger ones are refused rather
-// than allocated.
-const int32_t kMaxPictureSide = 8192;
 // Smallest possible record of each kind, to refuse counts the file cannot hold.
 const uint64_t kMinObjectBytes = 30;
 const uint64_t kMinMaterialBytes = 58;
@@ -51,7 +49,7 @@ T* Allocate(uint64_t count) {
 }
 }  // namespace
 
-V3DReader::V3DReader(Scene3D& target, FILE* file) : scene(target), in(file) {}
+V3DReader::V3DReader(Scene3D& target, FILE* file, const char* name) : scene(target), in(file), fileName(name) {}
 V3DReader::~V3DReader() { delete[] block; }
 
 const uint8_t* V3DReader::Block(uint64_t bytes) {
@@ -121,7 +119,9 @@ void V3DReader::ReadPoint(float out[3]) {
   out[2] = -p[1];
 }
 
-uint32_t V3DReader::LastFrame() const { return static_cast<uint32_t>(std::max(scene.frameCount - 2, 1)); }
+uint32_t V3DReader::LastFrame() const {
+  return static_cast<uint32_t>(std::min(std::max(scene.frameCount - 2, 1), scene.frameCount));
+}
 
 bool V3DReader::CoversFrames(uint32_t keyCount, const char* what, uint32_t index) {
   if (keyCount > LastFrame()) return true;
@@ -351,7 +351,6 @@ bool V3DReader::ReadObjectTracks(SceneObject& o, uint32_t index) {
 
   const uint32_t blocks = static_cast<uint32_t>(scene.frameCount) + 1;
   if (o.vertexCount == 0) return Fail("object %u (%s): a morph track without vertices", index, o.name);
-  if (blocks <= LastFrame()) return Fail("object %u (%s): a morph track needs at least 1 frame", index, o.name);
   const uint64_t values = static_cast<uint64_t>(blocks) * o.vertexCount;
   if (!Fits(values, 12, "object", index)) return false;
   o.morphBlocks = Allocate<MorphVertex>(values);
@@ -415,18 +414,20 @@ bool V3DReader::ReadTextureEntry(SceneMaterial& m, uint32_t materialIndex, int s
   if (dataSize > 0) {
     TextureLoader decoder;
     decoder.ProbeStream(in.File());
-    const int32_t width = decoder.Width(), height = decoder.Height();
-    if (width > kMaxPictureSide || height > kMaxPictureSide)
-      return Fail("material %u: texture %d is %d x %d pixels, at most %d x %d are supported", materialIndex, slot,
-                  width, height, kMaxPictureSide, kMaxPictureSide);
-    if (width > 0 && height > 0) {
-      const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 3;
-      s.pixels = Allocate<uint8_t>(bytes);
-      if (!s.pixels) return Fail("material %u: out of memory for texture %d", materialIndex, slot);
+    // A refused picture leaves the slot without pixels, like a missing one;
+    // the scene loads on.
+    char why[320];
+    s.pixels = NewPicture(decoder, TextureUse::SceneMaterial, dataSize, why, sizeof why);
+    if (s.pixels) {
       in.Seek(start);
-      decoder.DecodeStream(in.File(), s.pixels, bytes);
-      s.width = m.width = width;
-      s.height = m.height = height;
+      decoder.DecodeStream(in.File(), s.pixels, decoder.PictureBytes());
+      s.width = m.width = decoder.Width();
+      s.height = m.height = decoder.Height();
+    } else if (why[0]) {
+      char text[512];
+      std::snprintf(text, sizeof text, "%s: material %u, texture %d (\"%s\") refused: %s.", fileName, materialIndex,
+                    slot, name, why);
+      Notify(kCaption, text, NotifyKind::Information);
     }
   }
   in.Seek(start + static_cast<long>(dataSize));
@@ -438,9 +439,10 @@ bool V3DReader::CheckSubMaterials() {
     const SceneObject& o = scene.objects[i];
     const SceneMaterial& m = scene.materials[o.materialIndex];
     if (!m.multi) continue;  // the ids are reset to 0 when the material is bound
+    // Drawing binds the id's low byte; the high byte is ignored.
     const uint32_t slots = std::max<uint32_t>(m.subMaterialCount, 1);
     for (uint32_t f = 0; f < o.faceCount; ++f)
-      if (o.faces[f].subMaterial >= slots)
+      if ((o.faces[f].subMaterial & 0xFFu) >= slots)
         return Fail("object %u (%s): face %u uses sub-material %u, material %u has %u", i, o.name, f,
                     o.faces[f].subMaterial, o.materialIndex, m.subMaterialCount);
   }
@@ -491,6 +493,9 @@ bool V3DReader::ReadCamera(SceneCamera& c, uint32_t index) {
     c.fovTrack = Allocate<float>(samples + 1);
     if (!c.fovTrack) return Fail("camera %u: out of memory for its field-of-view track", index);
     for (uint32_t i = 0; i < samples; ++i) c.fovTrack[i] = in.F32() * kDegreesPerRadian;
+    // The spare entry repeats the last value: a scene of frameCount 0 is
+    // read at frame 1.
+    c.fovTrack[samples] = c.fovTrack[samples - 1];
   }
 
   c.posAnimated = in.U8() == 1;
@@ -602,7 +607,7 @@ void Scene3D::SceneLoad(const char* fileName) {
     NotifyFileProblem(kCaption, "V3D Scene File Not Founde.", fileName, refusal.text, NotifyKind::Information);
     return;
   }
-  V3DReader reader(*this, file);
+  V3DReader reader(*this, file, fileName);
   const bool read = reader.Read();
   std::fclose(file);
   if (read) return;

@@ -10,7 +10,8 @@
 // stops the read; Fault() then says what it was.
 class V3DReader {
  public:
-  V3DReader(Scene3D& scene, FILE* file);
+  // fileName names the file in notices.
+  V3DReader(Scene3D& scene, FILE* file, const char* fileName);
   virtual ~V3DReader();
 
   bool Read();
@@ -27,8 +28,10 @@ class V3DReader {
   bool BlockMissing(const char* where, uint32_t index);  // false, with the fault
   void ReadPoint(float out[3]);      // converted to Y-up
   void ReadRawPoint(float out[3]);   // as stored
-  // Last scene frame the update can reach; camera and light tracks must
-  // cover 0 to this frame.
+  // Last scene frame camera and light tracks must cover: the last the
+  // update reads, max(frameCount - 2, 1), but at most frameCount, since a
+  // light track holds frameCount + 1 keys (past a track's end the update
+  // holds its last key).
   uint32_t LastFrame() const;
   bool CoversFrames(uint32_t keyCount, const char* what, uint32_t index);
 
@@ -45,6 +48,7 @@ class V3DReader {
 
   Scene3D& scene;
   ByteReader in;
+  const char* fileName;
   uint32_t texturesUsed = 0;
   uint8_t* block = nullptr;
   uint64_t blockCapacity = 0;

@@ -7,6 +7,7 @@ packages=(
   libgl-dev libglu1-mesa-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
+  librsvg2-bin
   libassimp-dev
   assimp-testmodels
   ffmpeg

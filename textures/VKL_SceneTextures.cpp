@@ -2,32 +2,45 @@
 // glow pictures, and each object bound to its material.
 #include <GL/gl.h>
 
-#include <new>
+#include <sys/stat.h>
+
+#include <cstdio>
 
 #include "platform/VKL_Notify.h"
 #include "scene3d/VKL_Scene3D.h"
+#include "textures/VKL_PictureLimits.h"
 #include "textures/VKL_TextureLoader.h"
 #include "textures/VKL_TextureUpload.h"
 
 namespace {
 const char* const kGlowPictures[2] = {"escena/raw.dat", "escena/raw2.dat"};
 
-// Decodes a glow picture file into a new buffer; a missing or unreadable
-// file is reported and gives no buffer and a 0 x 0 size.
-uint8_t* DecodeGlowPicture(const char* path, int* width, int* height) {
+// Decodes a glow picture file into a new buffer of *bytes bytes; a missing,
+// unreadable or refused file is reported and gives no buffer and a 0 x 0 size.
+uint8_t* DecodeGlowPicture(const char* path, int* width, int* height, size_t* bytes) {
   TextureLoader loader;
   loader.ProbeFile(path);
   *width = *height = 0;
+  *bytes = 0;
   if (loader.Width() <= 0 || loader.Height() <= 0) {
     NotifyFileProblem("V3D Loading ERROR", "Glow Picture File Can't Be Read.", path,
                       loader.LastError()[0] ? loader.LastError() : "it holds no picture", NotifyKind::Information);
     return nullptr;
   }
-  uint8_t* pixels = new (std::nothrow) uint8_t[loader.PictureBytes()]();
-  if (!pixels) return nullptr;
+  struct stat file;
+  const int64_t fileBytes = stat(path, &file) == 0 ? file.st_size : 0;
+  char why[320];
+  uint8_t* pixels = NewPicture(loader, TextureUse::GlowPicture, fileBytes, why, sizeof why);
+  if (!pixels) {
+    char text[512];
+    std::snprintf(text, sizeof text, "%s: glow picture refused: %s.", path, why);
+    Notify("Texture Loading ERROR", text, NotifyKind::Information);
+    return nullptr;
+  }
   loader.DecodeFile(path, pixels, loader.PictureBytes());
   *width = loader.Width();
   *height = loader.Height();
+  *bytes = loader.PictureBytes();
   return pixels;
 }
 }  // namespace
@@ -37,9 +50,14 @@ void Scene3D::ReleaseTextures() {
   if (glowTexturesMade) glDeleteTextures(2, &textureNames[kGlowTextureA]);
   materialTextureCount = 0;
   glowTexturesMade = false;
-  for (uint8_t*& pixels : rawPixels) {
-    delete[] pixels;
-    pixels = nullptr;
+  ReleaseGlowPictures();
+}
+
+void Scene3D::ReleaseGlowPictures() {
+  for (int k = 0; k < 2; ++k) {
+    DeletePicture(rawPixels[k], rawBytes[k]);
+    rawPixels[k] = nullptr;
+    rawBytes[k] = 0;
   }
 }
 
@@ -77,7 +95,7 @@ void Scene3D::SetupTextures() {
   glowTexturesMade = true;
   for (int k = 0; k < 2; ++k) {
     int width = 0, height = 0;
-    rawPixels[k] = DecodeGlowPicture(kGlowPictures[k], &width, &height);
+    rawPixels[k] = DecodeGlowPicture(kGlowPictures[k], &width, &height, &rawBytes[k]);
     UploadPicture(TextureUse::GlowPicture, textureNames[kGlowTextureA + k], width, height, rawPixels[k]);
   }
 }

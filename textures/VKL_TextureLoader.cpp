@@ -1,5 +1,6 @@
 #include "textures/VKL_TextureLoader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/VKL_RegularFile.h"
@@ -25,6 +26,8 @@ void KeepFirstWarning(j_common_ptr cinfo, int level) {
   }
   ++cinfo->err->num_warnings;
 }
+
+int64_t CeilDiv(int64_t a, int64_t b) { return (a + b - 1) / b; }
 
 const char* LayoutName(J_COLOR_SPACE space) {
   switch (space) {
@@ -75,21 +78,40 @@ void TextureLoader::Refuse(const char* text) {
   std::fprintf(stderr, "%s\n", errorHandler.message);
 }
 
-bool TextureLoader::Acceptable(const jpeg_decompress_struct* d) {
+bool TextureLoader::SupportedLayout(const jpeg_decompress_struct* d) {
+  if (d->out_color_space == JCS_RGB || d->out_color_space == JCS_GRAYSCALE) return true;
   char text[JMSG_LENGTH_MAX];
-  if (d->out_color_space != JCS_RGB && d->out_color_space != JCS_GRAYSCALE) {
-    std::snprintf(text, sizeof text, "JPEG colour layout %s is not supported: only colour and grey pictures load",
-                  LayoutName(d->jpeg_color_space));
-    Refuse(text);
-    return false;
+  std::snprintf(text, sizeof text, "JPEG colour layout %s is not supported: only colour and grey pictures load",
+                LayoutName(d->jpeg_color_space));
+  Refuse(text);
+  return false;
+}
+
+bool TextureLoader::DecodableSize(const jpeg_decompress_struct* d) {
+  if (static_cast<int64_t>(d->image_width) * d->image_height * 3 <= kMaxPictureBytes) return true;
+  char text[JMSG_LENGTH_MAX];
+  std::snprintf(text, sizeof text, "JPEG picture of %u x %u pixels is too big to load", d->image_width,
+                d->image_height);
+  Refuse(text);
+  return false;
+}
+
+void TextureLoader::RecordProbe(const jpeg_decompress_struct* d) {
+  width = static_cast<int32_t>(d->output_width);
+  height = static_cast<int32_t>(d->output_height);
+  int maxH = 1, maxV = 1;
+  for (int c = 0; c < d->num_components; ++c) {
+    maxH = std::max(maxH, d->comp_info[c].h_samp_factor);
+    maxV = std::max(maxV, d->comp_info[c].v_samp_factor);
   }
-  if (static_cast<int64_t>(d->image_width) * d->image_height * 3 > kMaxPictureBytes) {
-    std::snprintf(text, sizeof text, "JPEG picture of %u x %u pixels is too big to load", d->image_width,
-                  d->image_height);
-    Refuse(text);
-    return false;
+  // Blocks of each component, as the decoder lays them out.
+  int64_t blocks = 0;
+  for (int c = 0; c < d->num_components; ++c) {
+    const int64_t across = CeilDiv(int64_t{d->image_width} * d->comp_info[c].h_samp_factor, int64_t{maxH} * DCTSIZE);
+    const int64_t down = CeilDiv(int64_t{d->image_height} * d->comp_info[c].v_samp_factor, int64_t{maxV} * DCTSIZE);
+    blocks += across * down;
   }
-  return true;
+  minimumStreamBytes = d->arith_code ? 0 : CeilDiv(blocks, 8);
 }
 
 void TextureLoader::ProbeFile(const char* path) {
@@ -113,13 +135,14 @@ bool TextureLoader::ProbeOpenFile() {
   jpeg_create_decompress(&decompressor);
   jpeg_stdio_src(&decompressor, file);
   jpeg_read_header(&decompressor, TRUE);
-  if (!Acceptable(&decompressor)) {
+  if (!SupportedLayout(&decompressor)) {
     jpeg_destroy_decompress(&decompressor);
     return false;
   }
-  jpeg_start_decompress(&decompressor);
-  width = static_cast<int32_t>(decompressor.output_width);
-  height = static_cast<int32_t>(decompressor.output_height);
+  // The output size without starting the decompression, which would read
+  // (and, for a progressive file, buffer) the whole picture.
+  jpeg_calc_output_dimensions(&decompressor);
+  RecordProbe(&decompressor);
   jpeg_destroy_decompress(&decompressor);
   return true;
 }
@@ -134,9 +157,9 @@ void TextureLoader::ProbeStream(FILE* stream) {
   jpeg_create_decompress(&decompressor);
   jpeg_stdio_src(&decompressor, stream);
   jpeg_read_header(&decompressor, TRUE);
-  if (Acceptable(&decompressor)) {
-    width = static_cast<int32_t>(decompressor.image_width);
-    height = static_cast<int32_t>(decompressor.image_height);
+  if (SupportedLayout(&decompressor)) {
+    jpeg_calc_output_dimensions(&decompressor);
+    RecordProbe(&decompressor);
   }
   jpeg_destroy_decompress(&decompressor);
 }
@@ -173,7 +196,7 @@ bool TextureLoader::Decode(DecodeRun* run, FILE* stream, size_t bufferBytes) {
   jpeg_create_decompress(d);
   jpeg_stdio_src(d, stream);
   jpeg_read_header(d, TRUE);
-  if (!Acceptable(d)) {
+  if (!SupportedLayout(d) || !DecodableSize(d)) {
     jpeg_destroy_decompress(d);
     return false;
   }

@@ -21,7 +21,7 @@ void PrintValue(const ShowConfig& c, int key) {
     case kStartSeconds: std::printf("%-17s start %.0f seconds", name, c.startSeconds); break;
     case kMp3:
       if (c.found[kMp3])
-        std::printf("%-17s music file \"%s\" (the line names \"%s\")", name, c.musicFile, c.musicNamed);
+        std::printf("%-17s music file \"%s\" (the line names %s)", name, c.musicFile, c.musicNamed);
       else
         std::printf("%-17s no music file", name);
       break;

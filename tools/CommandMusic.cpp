@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/VKL_Audio.h"
+#include "scene3d/VKL_Scene3D.h"
 #include "tools/ToolCommands.h"
 #include "tools/ToolSceneLoad.h"
 #include "tools/authoring/BinaryWriter.h"

@@ -16,6 +16,7 @@
 #include "render/VKL_ScenePass.h"
 #include "scene3d/VKL_Scene3D.h"
 #include "tools/ToolCommands.h"
+#include "tools/ToolSceneLoad.h"
 
 namespace {
 
@@ -126,8 +127,7 @@ bool OpenHeadlessContext(int width, int height) {
 
 int RenderScene(const RenderOptions& o) {
   Scene3D scene;
-  scene.SceneLoad(o.input.c_str());
-  if (scene.LoadFault()[0] != '\0') {
+  if (!LoadSceneInScratch(o.input, scene)) {
     std::fprintf(stderr, "vesk-tool render: %s: %s\n", o.input.c_str(), scene.LoadFault());
     return 1;
   }

@@ -6,14 +6,19 @@
 
 #include "fx2d/VKL_Layer2D.h"
 #include "fx2d/VKL_V2DReader.h"
+#include "textures/VKL_PictureLimits.h"
 #include "textures/VKL_TextureLoader.h"
 #include "tools/ToolCommands.h"
 
 namespace {
 // Decodes the record's picture; returns what went wrong, empty if nothing.
-std::string CheckPicture(V2DReader& v2d, const V2DRecord& record, TextureLoader& loader) {
+// A picture is held to the limits of the largest V2D use (a full-screen
+// layer) before anything is allocated for it.
+std::string DecodeProblem(V2DReader& v2d, const V2DRecord& record, TextureLoader& loader) {
   loader.ProbeStream(v2d.PictureStream(record));
   if (loader.LastError()[0]) return loader.LastError();
+  char why[320];
+  if (!CheckPicture(loader, TextureUse::LayerPicture, record.jpegSize, why, sizeof why)) return why;
   std::vector<unsigned char> pixels(loader.PictureBytes());
   if (!loader.DecodeStream(v2d.PictureStream(record), pixels.data(), pixels.size())) return loader.LastError();
   return "";
@@ -44,7 +49,7 @@ int RunV2dInfo(const Args& args) {
   V2DRecord record;
   while (v2d.NextRecord(&record, 0)) {
     TextureLoader loader;
-    std::string problem = CheckPicture(v2d, record, loader);
+    std::string problem = DecodeProblem(v2d, record, loader);
     if (record.slot >= Layer2D::kPictureCount) {
       const std::string slotProblem =
           "slot " + std::to_string(record.slot) + " is outside a picture layer's 0 to 9";

@@ -1,6 +1,7 @@
 #pragma once
 // vesk-tool subcommands. Each takes the arguments after its name and returns
 // the process exit status (0 success, 1 failure, 2 bad usage).
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,17 @@ struct ToolCommand {
   int (*run)(const Args& args);
 };
 
+// A decimal number from `low` to `high` (whole text); false otherwise.
+inline bool ParseNumberIn(const std::string& text, double low, double high, double* value) {
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (text.empty() || *end != '\0' || !(v >= low && v <= high)) return false;
+  *value = v;
+  return true;
+}
+
+int RunShowReport(const Args& args);
+int RunTimeline(const Args& args);
 int RunV2dInfo(const Args& args);
 int RunConfigInfo(const Args& args);
 int RunMarksDump(const Args& args);

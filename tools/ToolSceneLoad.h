@@ -1,9 +1,14 @@
 #pragma once
-// Loads a V3D scene for a tool, without a GL context, as the engine would.
+// Loading a V3D scene for a vesk-tool command.
 #include <string>
 
-#include "scene3d/VKL_Scene3D.h"
+class Scene3D;
 
-// True when the scene loads; otherwise scene.LoadFault() says why. The
-// loader's BEZIER1.LOG goes to a scratch folder, not the user's.
+// Loads `file` into `scene` inside a fresh scratch working directory, so the
+// loader's BEZIER1.LOG does not land in the user's directory. True when the
+// scene loaded without a fault (scene.LoadFault() says why otherwise).
+bool LoadSceneInScratch(const std::string& file, Scene3D& scene);
+
+// The same without a GL context: the extension set-up sees a driver that
+// offers both extensions, so loading shows no extension notices.
 bool LoadToolScene(const std::string& file, Scene3D& scene);

@@ -17,6 +17,12 @@ static const ToolCommand kCommands[] = {
     {"scene-info", "scene-info FILE [--json] describe a V3D scene as it loads, or why it is refused", RunSceneInfo},
     {"render", "render FILE.v3d [--camera N] [--frame F] [--mode WxH] -o OUT.png\n"
                "                           draw one scene headless and save the frame as PNG", RunRender},
+    {"show-report", "show-report CAPTURE_DIR [--fps N] [--start S]\n"
+                    "                           list the washed-out, black and frozen stretches of a capture",
+     RunShowReport},
+    {"timeline", "timeline DIR -o OUT.svg [--capture CAPTURE_DIR] [--fps N] [--bpm B] [--width W]\n"
+                 "                           draw a show's music, marks and scene spans as an SVG picture",
+     RunTimeline},
     {"import", "import MODEL -o SCENE.v3d [--fps N] [--scale S] [--up y|z]\n"
                "                           a 3DS, OBJ, glTF, FBX, Collada, ... model into a V3D scene", RunImport},
     {"v2d-build", "v2d-build IMAGE... -o FILE.v2d [--for layer|flash|flare|particles] [--quality Q]\n"

@@ -3,6 +3,9 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "app/VKL_SetupDialogView.h"
 #include "platform/VKL_Display.h"
 
@@ -136,6 +139,21 @@ TEST(SetupDialog, ResolutionTableMatchesTheControls) {
   }
 }
 
+TEST(SetupDialog, ResolutionColumnsShareTheirRowsAndAboutNamesTheCompiler) {
+  auto control = [](int id) {
+    for (const DialogControl& c : kSetupControls)
+      if (c.id == id) return c;
+    return DialogControl{};
+  };
+  for (const auto& [left, right] : {std::pair{1009, 1003}, std::pair{1002, 1011}}) {
+    EXPECT_EQ(control(left).y, control(right).y) << left << " " << right;
+    EXPECT_EQ(control(left).height, control(right).height) << left << " " << right;
+  }
+  const std::string about = AboutText();
+  EXPECT_TRUE(about.find("Build: GCC ") != std::string::npos || about.find("Build: Clang ") != std::string::npos)
+      << about;
+}
+
 // The drawn dialog on the headless display: closing it quits, Enter is "GO !".
 class SetupDialogWindow : public testing::Test {
  protected:
@@ -158,5 +176,32 @@ TEST_F(SetupDialogWindow, ClosingTheDialogQuitsAndEnterGoes) {
   EXPECT_EQ(RunSetupDialog(options), 1);
   EXPECT_EQ(options.resolutionIndex, 1);
   EXPECT_TRUE(options.fullScreen);
+}
+
+// A key pressed and let go.
+void Tap(SDL_Scancode key) {
+  for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = key;
+    event.key.keysym.sym = SDL_GetKeyFromScancode(key);
+    SDL_PushEvent(&event);
+  }
+}
+
+TEST_F(SetupDialogWindow, TabMovesTheFocusSpacePressesItAndEnterPressesAFocusedButton) {
+  // "GO !" has the focus first; three Tabs pass "Quit" and "About" and reach
+  // "In a Window".
+  SetupOptions options;
+  for (int i = 0; i < 3; ++i) Tap(SDL_SCANCODE_TAB);
+  Tap(SDL_SCANCODE_SPACE);
+  Tap(SDL_SCANCODE_RETURN);
+  EXPECT_EQ(RunSetupDialog(options), 1);
+  EXPECT_FALSE(options.fullScreen);
+
+  Tap(SDL_SCANCODE_TAB);  // "Quit"
+  Tap(SDL_SCANCODE_RETURN);
+  EXPECT_EQ(RunSetupDialog(options), 0);
 }
 }  // namespace

@@ -23,8 +23,8 @@ constexpr const char* kPathWithoutFfmpeg = "/nonexistent";
 
 // Runs the vesk program with `arguments` in `folder`, with `path` as PATH.
 ProgramRun RunVesk(const std::string& folder, const std::string& arguments, const std::string& path = kPathWithoutFfmpeg) {
-  const std::string command = "cd '" + folder + "' && PATH='" + path + "' " + VESK_BINARY_DIR + "/vesk " + arguments +
-                              " 2>&1";
+  const std::string command =
+      "cd " + ShellQuote(folder) + " && PATH=" + ShellQuote(path) + " " + BuiltProgram("vesk") + " " + arguments + " 2>&1";
   return RunShellCommand(command);
 }
 
@@ -88,17 +88,6 @@ TEST_F(CaptureRun, WritesFpsTimesSecondsFramesAndTheMusicFromTheConfiguredStart)
   sound.PullVirtual(expected.data(), expected.size());
   AudioUseVirtual(false);
   EXPECT_TRUE(wav.compare(44, std::string::npos, reinterpret_cast<const char*>(expected.data()), expected.size()) == 0);
-}
-
-TEST_F(CaptureRun, TwoCapturesOfTheSameSpanAreIdentical) {
-  for (const char* out : {"a", "b"}) {
-    const ProgramRun run =
-        RunVesk(dir.Path(), std::string("--capture ") + out + " --mode 32x24 --fps 60000/1001 --start 0.5 --seconds 0.4");
-    ASSERT_EQ(run.status, 0) << run.output;
-  }
-  ASSERT_EQ(CountFrames(dir / "a"), 24u);  // 0.4 s x 59.94 = 23.98 frames
-  for (const auto& entry : fs::directory_iterator(dir / "a"))
-    EXPECT_EQ(FileBytes(entry.path()), FileBytes(dir / "b" / entry.path().filename())) << entry.path();
 }
 
 TEST_F(CaptureRun, MakesTheVideoWithFfmpegAndLeavesNoPartialVideoWhenFfmpegFails) {

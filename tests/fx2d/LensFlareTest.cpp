@@ -4,10 +4,13 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "render/WrittenScene.h"
 #include "scene3d/VKL_Scene3D.h"
 #include "support/HeadlessGL.h"
 #include "textures/PictureFixtures.h"
@@ -399,4 +402,191 @@ TEST_F(LensFlareGL, SceneAttachesFlaresByLightAndItsPassDrawsTheSwitchedOnOnes) 
   scene.DrawScene();
   EXPECT_EQ(gl.ReadPixel(32, 32)[0], 0);
   EXPECT_FALSE(glIsEnabled(GL_BLEND));  // the pass restores its own state
+}
+
+namespace {
+// A larger view for checking every element by its pixel, with the eye at
+// the origin looking down -Z, turned about Y by `turn` degrees in eye space
+// as a scene camera's turn does.
+class FlareInView : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(gl.ok());
+    glEnable(GL_TEXTURE_2D);
+    light.diffuse[0] = light.diffuse[1] = light.diffuse[2] = 1.0f;
+    TempFile file(FlareFile());
+    light.LoadFlare(file.path());
+    ASSERT_TRUE(light.hasFlare);
+  }
+  void View(double fov, double nearPlane, double farPlane, float turn) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(fov, 1.0, nearPlane, farPlane);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glRotatef(turn, 0, 1, 0);
+    gluLookAt(0, 0, 0, 0, 0, -10, 0, 1, 0);
+  }
+  // Where element e's centre shows: the point D + position x (N - D) from
+  // the eye, with D the viewing direction and N the light's.
+  bool ElementPixel(int e, int* x, int* y) {
+    const float* l = light.position;
+    const double n = std::sqrt(double(l[0]) * l[0] + double(l[1]) * l[1] + double(l[2]) * l[2]);
+    const double p = light.flare.elements[e].position;
+    double modelView[16], projection[16], wx = 0, wy = 0, wz = 0;
+    GLint view[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, view);
+    if (!gluProject(p * l[0] / n, p * l[1] / n, -1.0 + p * (l[2] / n + 1.0), modelView, projection, view, &wx, &wy, &wz))
+      return false;
+    *x = static_cast<int>(wx);
+    *y = static_cast<int>(wy);
+    return wx >= 0 && wx < view[2] && wy >= 0 && wy < view[3];
+  }
+
+  static constexpr float kEye[3] = {0, 0, 0};
+  static constexpr float kTarget[3] = {0, 0, -10};
+  HeadlessGL gl{160, 160};
+  SceneLight light;
+};
+}  // namespace
+
+TEST_F(FlareInView, EveryElementShowsWhateverTheNearPlaneAndTheViewDirection) {
+  // Red of each element over black, once faded in: 0.7 x its colour factor
+  // x the red of its slot's picture (slots 0-3 grey 40, 80, 120, 160; slot 4
+  // orange 200).
+  const double expectedRed[LensFlare::kElementCount] = {
+      0.7 * 0.79 * 120, 0.7 * 0.85 * 160, 0.7 * 0.89 * 80, 0.7 * 0.95 * 160,
+      0.7 * 1.0 * 40,   0.7 * 1.0 * 200,  0.7 * 0.83 * 200, 0.7 * 0.76 * 200};
+  const struct {
+    double fov, nearPlane, farPlane;
+    float turn;
+    float light[3];
+  } cases[] = {
+      {60, 1.5, 100, 0, {3, 1, -10}},     // the near plane of the show's flare scene
+      {60, 4.5, 100, 0, {-4, -2, -10}},   // the default near plane
+      {60, 0.1, 100, 0, {3, 1, -10}},     // a near plane within the one unit
+      {60, 20, 300, 0, {9, 4, -40}},      // far out
+      {100, 1.5, 100, 0, {5, 4, -5}},     // wide, the light 52 degrees off the view's centre
+      {60, 1.5, 100, 15, {-1, 1, -10}},   // the view turned away from the target
+  };
+  for (const auto& c : cases) {
+    for (int i = 0; i < 3; ++i) light.position[i] = c.light[i];
+    for (int e = 0; e < LensFlare::kElementCount; ++e) {
+      SCOPED_TRACE(testing::Message() << "near " << c.nearPlane << ", light " << c.light[0] << " " << c.light[1]
+                                      << ", element " << e);
+      light.flare.SetElements(kWhite);
+      for (int other = 0; other < LensFlare::kElementCount; ++other)
+        if (other != e) light.flare.elements[other].colour[0] = light.flare.elements[other].colour[1] =
+                            light.flare.elements[other].colour[2] = 0.0f;
+      View(c.fov, c.nearPlane, c.farPlane, c.turn);
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      light.DrawFlare(kEye, kTarget);
+      ASSERT_EQ(light.flare.elements[e].colour[3], 0.7f);  // the light is in view and uncovered
+      int x = 0, y = 0;
+      ASSERT_TRUE(ElementPixel(e, &x, &y));
+      EXPECT_NEAR(gl.ReadPixel(x, y)[0], expectedRed[e], 4);
+    }
+  }
+}
+
+namespace {
+// A dark square facing the camera (at (0, 0, 20), looking at the origin),
+// left of the view's centre; behind it and off to the right light 1 with
+// its flare (element 5 only) and both glow sprites on; and light 0, with
+// its glow sprites only, halfway between the camera and light 1 and in
+// line with them. Drawn by the scene pass with the near plane of the
+// show's flare scene.
+class FlareInScene : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(gl.ok());
+    V3DScene d = LitSquareScene(10, 10, 10);
+    d.cameras[0].position = {0, -20, 0};
+    d.lights.push_back(d.lights[0]);
+    d.lights[0].position = {3, -5, 0.5f};  // (3, 0.5, 5) once loaded
+    d.lights[1].position = {6, 10, 1};     // (6, 1, -10)
+    TempFile file(EncodeV3D(d));
+    TempFile flare(FlareFile());
+    // Notices: the driver has no register combiners, there are no glow pictures.
+    testing::internal::CaptureStderr();
+    scene.SceneLoad(file.path());
+    scene.SetupTextures();
+    scene.AttachLensFlare(flare.path(), 1);
+    testing::internal::GetCapturedStderr();
+    ASSERT_STREQ(scene.LoadFault(), "");
+    ASSERT_TRUE(scene.lights[1].hasFlare);
+    scene.aspectRatio = 1.0f;
+    scene.nearPlane = 1.5f;
+    scene.cameras[0].fov = 60.0f;
+    scene.ActivateSceneState();
+    for (SceneLight* glowing : {&scene.lights[0], &scene.lights[1]}) {
+      ASSERT_TRUE(glowing->glowEnabled);
+      glowing->glowVisible = true;
+      glowing->glowSizeA = glowing->glowSizeB = 0.5f;  // small sprites, away from the view's centre
+    }
+    SceneLight& l = scene.lights[1];
+    l.occlusionShrink = 0.1f;
+    l.occludedMinA = l.occludedMinB = 0.2f;
+    l.glowGrowingA = l.glowGrowingB = true;
+    for (int e = 0; e < LensFlare::kElementCount; ++e)
+      if (e != 5) l.flare.elements[e].colour[0] = l.flare.elements[e].colour[1] = l.flare.elements[e].colour[2] = 0.0f;
+    MoveSquare(-6.0f);
+  }
+  // Draws one frame; returns the red at the view's centre, where element 5
+  // shows (0.7 x its orange 200 when faded in).
+  int Frame() {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    scene.DrawScene();
+    return gl.ReadPixel(80, 80)[0];
+  }
+  // Slides the square along X; 10 to the right of where it starts it covers
+  // the light.
+  void MoveSquare(float dx) {
+    SceneObject& square = scene.objects[0];
+    for (uint32_t i = 0; i < square.vertexCount; ++i) square.vertices[i].position[0] += dx;
+    square.ShapeChanged();
+  }
+  float Opacity() const { return scene.lights[1].flare.elements[5].colour[3]; }
+
+  HeadlessGL gl{160, 160};
+  std::unique_ptr<Scene3D> ownedScene = std::make_unique<Scene3D>();
+  Scene3D& scene = *ownedScene;
+};
+}  // namespace
+
+TEST_F(FlareInScene, ShowsThroughGlowSpritesAndFadesWhileAnObjectCoversTheLight) {
+  const SceneLight& light = scene.lights[1];
+  // In view and uncovered: the glow sprites in front of the light (its own,
+  // and light 0's) do not count as covering it.
+  for (int frame = 0; frame < 3; ++frame) {
+    EXPECT_NEAR(Frame(), 140, 4) << frame;
+    float depth = 0.0f;  // the flare writes no depth: it would hide what comes after it
+    glReadPixels(80, 80, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    EXPECT_EQ(depth, 1.0f) << frame;
+    EXPECT_EQ(Opacity(), 0.7f) << frame;
+    EXPECT_TRUE(light.glowFrozen) << frame;
+  }
+  // The square slides over the light: fourteen frames fade the flare out,
+  // and the glows stop pulsing and shrink from the first one on.
+  MoveSquare(10.0f);
+  for (int frame = 1; frame <= 14; ++frame) {
+    Frame();
+    EXPECT_NEAR(Opacity(), std::max(0.7f - 0.05f * frame, 0.0f), 1e-5) << frame;
+    EXPECT_FALSE(light.glowFrozen || light.glowGrowingA || light.glowGrowingB) << frame;
+  }
+  EXPECT_NEAR(light.glowSizeA, 0.2f, 1e-6);  // 0.5 less 0.1 a frame, down to its hidden minimum
+  EXPECT_EQ(Frame(), 0);
+  // It slides away: the flare fades back in over fourteen frames, the glows
+  // freeze again from the first.
+  MoveSquare(-10.0f);
+  for (int frame = 1; frame <= 14; ++frame) {
+    Frame();
+    EXPECT_NEAR(Opacity(), std::min(0.05f * frame, 0.7f), 1e-5) << frame;
+    EXPECT_TRUE(light.glowFrozen) << frame;
+  }
+  EXPECT_NEAR(Frame(), 140, 4);
 }

@@ -336,7 +336,9 @@ TEST_F(ParticleSystemTest, OversizedAndSurplusPicturesAreRefused) {
   ParticleSystem big;
   const std::string bigErr =
       LoadFile(&big, Container({SolidJpeg(32, 32, 0, 0, 255), SolidJpeg(33, 8, 255, 0, 0)}));
-  EXPECT_THAT(bigErr, HasSubstr("\"part1\" is 33 x 8 pixels, larger than 32 x 32"));
+  EXPECT_THAT(bigErr,
+              HasSubstr("record 2 (\"part1\") of 2 refused: the picture is 33 x 8 pixels; particle pictures may be "
+                        "at most 32 x 32"));
   EXPECT_NEAR(Texel(big.textureNames[0], 0, 0)[2], 255, 2);  // still the first picture
   EXPECT_EQ(big.particleCount, 1);
 

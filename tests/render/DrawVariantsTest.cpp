@@ -2,6 +2,7 @@
 
 #include "platform/VKL_Display.h"
 #include "render/RenderFixture.h"
+#include "render/VKL_DrawObject.h"
 #include "scene3d/VKL_Extensions.h"
 
 namespace {
@@ -266,4 +267,90 @@ TEST_F(RenderTest, BumpWithoutCombinersDrawsTheBaseTextureInTheLightColour) {
   EXPECT_RGB_NEAR(Rgb(32, 32), 128, 128, 0);
   EXPECT_NEAR(o.bumpLightVector[0], 0.5f, 1e-6f);
   EXPECT_NEAR(o.bumpLightVector[2], 1.0f, 1e-6f);
+}
+
+namespace {
+
+// One variant drawn on its own: the depth state it must leave for the
+// objects after it (a draw call in the middle of a primitive would be
+// discarded and raise an error).
+struct DepthCase {
+  const char* name;
+  int fillerType;
+  int transpType;
+  bool multi;  // sub-materials: the two-layer and detail variants add a second pass
+  bool depthWrites;
+};
+
+const DepthCase kDepthCases[] = {
+    {"textured", 20, 301, false, true},
+    {"environment", 30, 301, false, true},
+    {"material coloured", 40, 301, false, false},
+    {"bump", 41, 301, false, true},
+    {"two-layer fallback", 50, 301, false, true},
+    {"two-layer fallback, second pass", 50, 301, true, true},
+    {"detail", 70, 301, false, true},
+    {"detail, second pass", 70, 301, true, true},
+    {"transparent", 20, 302, false, false},
+};
+
+void PrintTo(const DepthCase& c, std::ostream* os) { *os << c.name; }
+
+class VariantDepthState : public RenderTest, public ::testing::WithParamInterface<DepthCase> {};
+
+}  // namespace
+
+TEST_P(VariantDepthState, ObjectLeavesTheDepthStateForTheNextObject) {
+  const DepthCase& c = GetParam();
+  glExtensions = GLExtensionEntryPoints();  // no combiners: the bump variant draws its base texture
+  AddCameras(scene, 1);
+  AddObjects(scene, {{{0, 0, 0, 3}}});
+  SceneObject& o = scene.objects[0];
+  o.fillerType = c.fillerType;
+  o.transpType = c.transpType;
+  o.multitextureReady = false;
+  o.secondBlendMode = 0;
+  o.material->multi = c.multi;
+  o.material->subMaterialCount = c.multi ? 2 : 0;
+  Frame();
+  // As the scene pass leaves it before each object.
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_DEPTH_TEST);
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  DrawObject(o);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+  GLboolean depthWrites = GL_FALSE;
+  glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+  EXPECT_EQ(depthWrites == GL_TRUE, c.depthWrites);
+  GLint func = 0;
+  glGetIntegerv(GL_DEPTH_FUNC, &func);
+  EXPECT_EQ(func, GL_LESS);
+}
+
+INSTANTIATE_TEST_SUITE_P(RenderTest, VariantDepthState, ::testing::ValuesIn(kDepthCases),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// A detail object with a second layer is followed by a transparent one
+// behind it: the depth test is back on, so the covered part stays hidden.
+TEST_F(RenderTest, ObjectsAfterTheDetailSecondLayerAreDepthTested) {
+  AddCameras(scene, 1);
+  AddObjects(scene, {{{0, 0, 2, 3}}, {{0, 0, -2, 6}}});
+  SceneObject& front = scene.objects[0];
+  front.fillerType = 70;
+  front.layerAlpha0 = 1.0f;
+  front.layerAlpha1 = 0.0f;
+  front.secondBlendMode = 0;  // source alpha, one: the second layer adds nothing
+  front.material->multi = true;
+  front.material->subMaterialCount = 2;
+  SetVertexColours(front, 0, 1, 0, 1);
+  SceneObject& back = scene.objects[1];
+  back.transpType = 302;
+  back.blendMode = 6;  // one, one
+  SetVertexColours(back, 1, 0, 0, 1);  // flat transparent: each corner's own colour
+  Frame();
+  EXPECT_RGB_NEAR(Rgb(32, 32), 0, 255, 0);  // covered by the front square
+  EXPECT_RGB_NEAR(Rgb(32 + 14, 32), 255, 0, 0);  // only the back square
 }

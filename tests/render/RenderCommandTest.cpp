@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -9,49 +8,48 @@
 #include <vector>
 
 #include "render/WrittenScene.h"
+#include "support/PngFile.h"
+#include "support/RunProgram.h"
 
 namespace {
 
 int RunRender(const std::string& arguments) {
-  const std::string command = std::string(VESK_BINARY_DIR) + "/vesk-tool render " + arguments + " 2>/dev/null";
+  const std::string command = BuiltProgram("vesk-tool") + " render " + arguments + " 2>/dev/null";
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// The RGB pixels of a PNG file, top row first; empty when it cannot be read.
-std::vector<uint8_t> ReadPng(const std::string& path, int* width, int* height) {
-  png_image image = {};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
-  *width = static_cast<int>(image.width);
-  *height = static_cast<int>(image.height);
-  return pixels;
+// The lit square with a Bezier path, whose loading writes BEZIER1.LOG.
+V3DScene SquareWithPath() {
+  V3DScene s = LitSquareScene(200, 100, 50);
+  s.paths = {V3DPath{"Path01", {0, 0, 0}, {{0, 0, 0}, {1, 1, 1}}}};
+  return s;
 }
 
 class RenderCommand : public ::testing::Test {
  protected:
-  TempFile scene{EncodeV3D(LitSquareScene(200, 100, 50))};
+  TempFile scene{EncodeV3D(SquareWithPath())};
   std::string output = std::string(scene.path()) + ".png";
+  const std::string file = ShellQuote(scene.path());
+  const std::string out = ShellQuote(output);
   void TearDown() override { std::remove(output.c_str()); }
 };
 
 }  // namespace
 
 TEST_F(RenderCommand, WritesTheLitTexturedFrame) {
-  ASSERT_EQ(RunRender(std::string(scene.path()) + " --mode 80x60 --frame 3 -o " + output), 0);
-  int width = 0, height = 0;
-  std::vector<uint8_t> pixels = ReadPng(output, &width, &height);
-  ASSERT_EQ(width, 80);
-  ASSERT_EQ(height, 60);
-  const uint8_t* centre = &pixels[(30 * 80 + 40) * 3];
+  ASSERT_EQ(RunRender(file + " --mode 80x60 --frame 3 -o " + out), 0);
+  const PngPicture frame = ReadPng(output);
+  ASSERT_EQ(frame.width, 80);
+  ASSERT_EQ(frame.height, 60);
+  const uint8_t* centre = frame.Pixel(40, 30);
   EXPECT_GT(centre[0], 150);  // lit texture colour (200, 100, 50) x the light
   EXPECT_NEAR(centre[0], 2 * centre[1], 4);
   EXPECT_NEAR(centre[1], 2 * centre[2], 4);
-  const uint8_t* corner = &pixels[0];
+  const uint8_t* corner = frame.Pixel(0, 0);
   EXPECT_EQ(corner[0] + corner[1] + corner[2], 0);
+  // The scene loads in a scratch folder: the user's folder gets no log.
+  EXPECT_FALSE(std::filesystem::exists("BEZIER1.LOG"));
 }
 
 TEST_F(RenderCommand, RefusesBadArgumentsWithoutWriting) {
@@ -59,16 +57,15 @@ TEST_F(RenderCommand, RefusesBadArgumentsWithoutWriting) {
     std::string arguments;
     int status;
   };
-  const std::string file = scene.path();
   const Case cases[] = {
-      {file, 2},                                          // no output
-      {"-o " + output, 2},                                // no scene
-      {file + " --camera 1 -o " + output, 2},             // one camera only
-      {file + " --frame 9 -o " + output, 2},              // 10 frames play 0-8
-      {file + " --mode 640 -o " + output, 2},             // not WxH
-      {file + " --mode 0x480 -o " + output, 2},           // empty
-      {file + " --zoom 2 -o " + output, 2},               // unknown option
-      {"/nonexistent/scene.v3d -o " + output, 1},         // missing file
+      {file, 2},                                   // no output
+      {"-o " + out, 2},                            // no scene
+      {file + " --camera 1 -o " + out, 2},         // one camera only
+      {file + " --frame 9 -o " + out, 2},          // 10 frames play 0-8
+      {file + " --mode 640 -o " + out, 2},         // not WxH
+      {file + " --mode 0x480 -o " + out, 2},       // empty
+      {file + " --zoom 2 -o " + out, 2},           // unknown option
+      {"/nonexistent/scene.v3d -o " + out, 1},     // missing file
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RunRender(c.arguments), c.status) << c.arguments;
@@ -77,13 +74,13 @@ TEST_F(RenderCommand, RefusesBadArgumentsWithoutWriting) {
 }
 
 TEST_F(RenderCommand, FailedSaveKeepsTheEarlierPicture) {
-  ASSERT_EQ(RunRender(std::string(scene.path()) + " --mode 16x16 -o " + output), 0);
+  ASSERT_EQ(RunRender(file + " --mode 16x16 -o " + out), 0);
   // The picture is written beside the output first; make that impossible.
   const std::string partial = output + ".part";
   std::filesystem::create_directory(partial);
-  EXPECT_EQ(RunRender(std::string(scene.path()) + " --mode 32x32 -o " + output), 1);
+  EXPECT_EQ(RunRender(file + " --mode 32x32 -o " + out), 1);
   std::filesystem::remove(partial);
-  int width = 0, height = 0;
-  EXPECT_FALSE(ReadPng(output, &width, &height).empty());
-  EXPECT_EQ(width, 16);
+  const PngPicture kept = ReadPng(output);
+  EXPECT_FALSE(kept.rgb.empty());
+  EXPECT_EQ(kept.width, 16);
 }

@@ -15,7 +15,7 @@ struct ToolRun {
 };
 
 ToolRun SceneInfo(const std::string& arguments) {
-  const std::string command = std::string(VESK_BINARY_DIR) + "/vesk-tool scene-info " + arguments + " 2>/dev/null";
+  const std::string command = BuiltProgram("vesk-tool") + " scene-info " + arguments + " 2>/dev/null";
   const ProgramRun run = RunShellCommand(command);
   return {run.status, run.output};
 }
@@ -28,7 +28,7 @@ TEST(SceneInfo, DescribesTheSceneAsLoaded) {
   d.objects[0].rotationTrack = std::vector<V3DRotation>{{0.5f, -0.2f, -0.3f, 3.14159265f}};
   d.materials[0].texture.jpeg = SolidJpeg(8, 4, 1, 2, 3);
   TempFile file(EncodeV3D(d));
-  const ToolRun text = SceneInfo(file.path());
+  const ToolRun text = SceneInfo(ShellQuote(file.path()));
   EXPECT_EQ(text.status, 0) << text.out;
   EXPECT_TRUE(Has(text.out, "objects: 1\n")) << text.out;
   EXPECT_TRUE(Has(text.out, "name: \"Box01\"\n"));
@@ -41,7 +41,7 @@ TEST(SceneInfo, DescribesTheSceneAsLoaded) {
   EXPECT_TRUE(Has(text.out, "glowALimitSize: ("));
   EXPECT_TRUE(Has(text.out, "coefficients: (1, 3, 3)\n"));
 
-  const ToolRun json = SceneInfo(std::string(file.path()) + " --json");
+  const ToolRun json = SceneInfo(ShellQuote(file.path()) + " --json");
   EXPECT_EQ(json.status, 0);
   EXPECT_EQ(json.out.front(), '{');
   EXPECT_TRUE(Has(json.out, "\"counts\": {\"objects\": 1, \"materials\": 1, \"cameras\": 1, \"lights\": 1, \"paths\": 1}"))
@@ -55,11 +55,11 @@ TEST(SceneInfo, NamesTheFaultThatRefusesAFile) {
   V3DScene d = SmallScene();
   d.objects[0].faces[0][1] = 40;
   TempFile file(EncodeV3D(d));
-  const ToolRun text = SceneInfo(file.path());
+  const ToolRun text = SceneInfo(ShellQuote(file.path()));
   EXPECT_EQ(text.status, 1);
   EXPECT_TRUE(Has(text.out, "refused: ")) << text.out;
   EXPECT_TRUE(Has(text.out, "face 0 uses vertex 40 of 3")) << text.out;
-  const ToolRun json = SceneInfo(std::string(file.path()) + " --json");
+  const ToolRun json = SceneInfo(ShellQuote(file.path()) + " --json");
   EXPECT_TRUE(Has(json.out, "\"refused\": \"")) << json.out;
   EXPECT_EQ(SceneInfo("/nonexistent.v3d").out, "/nonexistent.v3d: refused: V3D Scene File Not Founde.\n");
   EXPECT_EQ(SceneInfo("a b c").status, 2);

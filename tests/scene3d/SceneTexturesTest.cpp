@@ -1,6 +1,5 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -9,6 +8,7 @@
 
 #include "scene3d/V3DFixtures.h"
 #include "support/HeadlessGL.h"
+#include "support/ScratchDir.h"
 
 namespace {
 // Runs in a fresh working directory holding escena/raw.dat (a 16 x 8 red
@@ -17,17 +17,11 @@ class SceneTextures : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(gl.ok());
-    previous = std::filesystem::current_path();
-    directory = std::filesystem::path(testing::TempDir()) / ("scene_textures_" + std::to_string(getpid()));
     std::filesystem::create_directories(directory / "escena");
     const std::vector<uint8_t> raw = SolidJpeg(16, 8, 250, 0, 0);
     std::ofstream(directory / "escena/raw.dat", std::ios::binary)
         .write(reinterpret_cast<const char*>(raw.data()), static_cast<std::streamsize>(raw.size()));
-    std::filesystem::current_path(directory);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(directory);
+    directory.EnterIt();
   }
 
   // Two materials: one with three sub-materials whose pictures differ in
@@ -71,7 +65,7 @@ class SceneTextures : public testing::Test {
   }
 
   HeadlessGL gl;
-  std::filesystem::path previous, directory;
+  ScratchDir directory;
 };
 }  // namespace
 

@@ -175,6 +175,35 @@ TEST(V3DReader, AMorphTrackAloneKeepsWorldSpaceAndFillsFrameCountPlusOneBlocks) 
   EXPECT_EQ(o.keys[6].morph, nullptr);  // frameCount + 3 keys
 }
 
+TEST(V3DReader, ScenesAtTheEdgesOfTheFormatLoad) {
+  // frameCount 0: one morph block, one field-of-view value and one key per
+  // light track. The update reads the tracks at frame 1 and holds them.
+  V3DScene d = SmallScene();
+  d.frameCount = 0;
+  d.objects[0].morphTrack = std::vector<std::vector<V3DPoint>>{{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}};
+  d.cameras[0].fovTrack = std::vector<float>{kPi / 3};
+  d.lights[0].positionTrack = std::vector<V3DPoint>{{0, 0, 9}};
+  d.lights[0].targetTrack = std::vector<V3DPoint>{{0, 5, 0}};
+  Scene3D scene;
+  Load(scene, d);
+  ASSERT_STREQ(scene.LoadFault(), "");
+  EXPECT_EQ(scene.frameCount, 0);
+  scene.SceneUpdate();
+  EXPECT_FLOAT_EQ(scene.cameras[0].fov, 60.0f);
+  EXPECT_EQ(scene.objects[0].vertices[2].position[2], 9.0f);  // the block, as stored
+  EXPECT_EQ(scene.lights[0].position[1], 9.0f);
+
+  // A face's sub-material id is bound by its low byte: 257 is slot 1.
+  V3DScene m = SmallScene();
+  m.materials[0].multi = 1;
+  m.materials[0].subMaterials.resize(2);
+  m.objects[0].faces[0][3] = 257;
+  Scene3D multi;
+  Load(multi, m);
+  ASSERT_STREQ(multi.LoadFault(), "");
+  EXPECT_EQ(multi.objects[0].faces[0].subMaterial, 257u);
+}
+
 TEST(V3DReader, MultiOtherThanOneIsAMaterialWithoutSubMaterials) {
   V3DScene d = SmallScene();
   d.materials[0].multi = 2;
@@ -338,6 +367,13 @@ TEST(V3DReader, RefusesBrokenFiles) {
          s.objects[0].faces[0][3] = 2;
        },
        keep, "uses sub-material 2, material 0 has 2"},
+      {"sub-material id whose low byte is out of range",
+       [](V3DScene& s) {
+         s.materials[0].multi = 1;
+         s.materials[0].subMaterials.resize(2);
+         s.objects[0].faces[0][3] = 0x0102;
+       },
+       keep, "uses sub-material 258, material 0 has 2"},
       {"eleven sub-materials",
        [](V3DScene& s) {
          s.materials[0].multi = 1;
@@ -381,23 +417,25 @@ TEST(V3DReader, RefusesBrokenFiles) {
     Scene3D scene;
     const std::string notices = LoadBytes(scene, bytes);
     EXPECT_NE(std::string(scene.LoadFault()).find(c.fault), std::string::npos) << scene.LoadFault();
-    EXPECT_EQ(notices.rfind("V3D Loading ERROR: /tmp/vesk_picture_", 0), 0u) << notices;
+    EXPECT_EQ(notices.rfind("V3D Loading ERROR: " + TempFolder() + "/vesk_picture_", 0), 0u) << notices;
     EXPECT_EQ(Counts(scene), (std::vector<uint32_t>{0, 0, 0, 0, 0}));
     EXPECT_EQ(scene.objects, nullptr);
   }
 }
 
-TEST(V3DReader, RefusesPicturesTooBigToHold) {
+// A picture too big for a scene texture is refused with a notice; the scene
+// loads without it.
+TEST(V3DReader, RefusesPicturesTooBigToHoldAndLoadsTheScene) {
   V3DScene d = SmallScene();
   std::vector<uint8_t> jpeg = SolidJpeg(8, 8, 1, 2, 3);
-  for (size_t i = 2; i + 8 < jpeg.size(); ++i)
-    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
-      jpeg[i + 5] = 0x23, jpeg[i + 6] = 0x28;  // 9000 rows
-      break;
-    }
+  SetJpegFrameSize(jpeg, 8, 9000);
   d.materials[0].texture.jpeg = jpeg;
   Scene3D scene;
-  LoadBytes(scene, EncodeV3D(d));
-  EXPECT_NE(std::string(scene.LoadFault()).find("8 x 9000 pixels"), std::string::npos) << scene.LoadFault();
-  EXPECT_EQ(scene.materialCount, 0u);
+  const std::string notice = LoadBytes(scene, EncodeV3D(d));
+  EXPECT_NE(notice.find("material 0, texture 0 (\"plain.jpg\") refused: the picture is 8 x 9000 pixels"),
+            std::string::npos)
+      << notice;
+  ASSERT_EQ(scene.materialCount, 1u);
+  EXPECT_EQ(scene.materials[0].slots[0].pixels, nullptr);
+  EXPECT_STREQ(scene.LoadFault(), "");
 }

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "scene3d/V3DFixtures.h"
+#include "support/ScratchDir.h"
 
 TEST(V3DWriter, HeaderHoldsTheCountsAtTheirOffsets) {
   V3DScene d = SmallScene();
@@ -49,7 +50,8 @@ TEST(V3DWriter, NamesWhatKeepsADescriptionFromLoading) {
 }
 
 TEST(V3DWriter, AFailedSaveKeepsTheEarlierFile) {
-  const std::string path = testing::TempDir() + "writer_keep.v3d";
+  ScratchDir dir;
+  const std::string path = dir / "writer_keep.v3d";
   std::string error;
   ASSERT_TRUE(SaveV3D(SmallScene(), path, &error)) << error;
   V3DScene bad = SmallScene();
@@ -61,5 +63,4 @@ TEST(V3DWriter, AFailedSaveKeepsTheEarlierFile) {
   EXPECT_EQ(onDisk, EncodeV3D(SmallScene()));
   EXPECT_FALSE(SaveV3D(SmallScene(), "/nonexistent/dir/x.v3d", &error));
   EXPECT_EQ(error, "cannot write /nonexistent/dir/x.v3d");
-  std::remove(path.c_str());
 }

@@ -17,6 +17,14 @@ ProgramRun RunShellCommand(const std::string& command) {
   return run;
 }
 
+std::string ShellQuote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string BuiltProgram(const std::string& name) { return ShellQuote(std::string(VESK_BINARY_DIR) + "/" + name); }
+
 std::string FileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;

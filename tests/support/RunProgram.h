@@ -10,4 +10,10 @@ struct ProgramRun {
 // Runs `command` through /bin/sh.
 ProgramRun RunShellCommand(const std::string& command);
 
+// `text` as one shell word, whatever spaces or quotes it holds.
+std::string ShellQuote(const std::string& text);
+
+// The vesk-tool or vesk program of the build, quoted for a shell command.
+std::string BuiltProgram(const std::string& name);
+
 std::string FileBytes(const std::string& path);

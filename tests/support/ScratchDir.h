@@ -1,15 +1,20 @@
 #pragma once
-// A fresh temporary folder for one test, removed afterwards. With
+// A fresh temporary folder under TMPDIR (or /tmp), removed afterwards. With
 // EnterIt(), the test also runs inside it (for files written to the working
-// directory) and goes back to where it was at the end.
+// directory) and goes back to where it was at the end. Every test already
+// runs in a scratch folder of its own (TestMain.cpp).
+#include <stdlib.h>
+
 #include <filesystem>
 #include <string>
 
 class ScratchDir {
  public:
   ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vesk-test-XXXXXX").string();
-    path_ = mkdtemp(pattern.data()) ? pattern : std::string();
+    std::error_code error;
+    const std::filesystem::path temporary = std::filesystem::absolute(std::filesystem::temp_directory_path(error));
+    std::string pattern = (temporary / "vesk-test-XXXXXX").string();
+    path_ = !error && mkdtemp(pattern.data()) ? pattern : std::string();
   }
   ~ScratchDir() {
     if (!previous_.empty()) std::filesystem::current_path(previous_);

@@ -31,17 +31,6 @@ std::vector<uint8_t> NoisyPicture(int width, int height) {
   return pixels;
 }
 
-// Rewrites the frame size in a baseline JPEG's SOF0 marker.
-void SetFrameSize(std::vector<uint8_t>& jpeg, uint16_t width, uint16_t height) {
-  for (size_t i = 2; i + 8 < jpeg.size(); ++i) {
-    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
-      jpeg[i + 5] = height >> 8, jpeg[i + 6] = height & 0xFF;
-      jpeg[i + 7] = width >> 8, jpeg[i + 8] = width & 0xFF;
-      return;
-    }
-  }
-  FAIL() << "no SOF0 marker";
-}
 }  // namespace
 
 TEST(TextureLoader, ColourPictureDecodesToPackedRgbRowsTopFirst) {
@@ -139,7 +128,7 @@ TEST(TextureLoader, MissingFileIsQuietAndLeavesSizeAndBuffer) {
 TEST(TextureLoader, RefusedPicturesKeepTheSizeAndTheBuffer) {
   std::vector<uint8_t> cmyk(4 * 4 * 4, 40);
   std::vector<uint8_t> huge = SolidJpeg(8, 8, 9, 9, 9);
-  SetFrameSize(huge, 60000, 60000);  // 10.8 GB of RGB
+  SetJpegFrameSize(huge, 60000, 60000);  // 10.8 GB of RGB
   const struct {
     const char* what;
     std::vector<uint8_t> jpeg;
@@ -158,7 +147,9 @@ TEST(TextureLoader, RefusedPicturesKeepTheSizeAndTheBuffer) {
     FILE* f = std::fopen(file.path(), "rb");
     loader.ProbeStream(f);
     std::fclose(f);
-    if (std::strcmp(c.what, "buffer too small") != 0) {
+    // A probe refuses the layout; a huge size it records as declared, for
+    // the picture's owner to refuse (see PictureLimitsTest).
+    if (std::strcmp(c.what, "CMYK") == 0) {
       loader.ProbeFile(file.path());
       EXPECT_EQ(loader.Width(), 0);
       EXPECT_EQ(loader.Height(), 0);

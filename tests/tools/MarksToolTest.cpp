@@ -14,7 +14,7 @@
 
 namespace {
 ProgramRun RunTool(const std::string& arguments) {
-  const std::string command = std::string(VESK_BINARY_DIR) + "/vesk-tool " + arguments + " 2>&1";
+  const std::string command = BuiltProgram("vesk-tool") + " " + arguments + " 2>&1";
   return RunShellCommand(command);
 }
 
@@ -28,13 +28,13 @@ TEST(MarksTool, DumpAndBuildRoundTripExactly) {
   std::string error;
   ASSERT_TRUE(WriteMarksFile(dir / "a.bin", marks, error));
 
-  const ProgramRun dump = RunTool("marks-dump " + (dir / "a.bin"));
+  const ProgramRun dump = RunTool("marks-dump " + ShellQuote(dir / "a.bin"));
   ASSERT_EQ(dump.status, 0) << dump.output;
   EXPECT_NE(dump.output.find("\n1234567 2 0 -1\n"), std::string::npos) << dump.output;
   EXPECT_NE(dump.output.find("\n10 90 3 0.2333333"), std::string::npos);
   std::ofstream(dir / "a.txt") << dump.output;
 
-  const ProgramRun build = RunTool("marks-build " + (dir / "a.txt") + " -o " + (dir / "b.bin"));
+  const ProgramRun build = RunTool("marks-build " + ShellQuote(dir / "a.txt") + " -o " + ShellQuote(dir / "b.bin"));
   ASSERT_EQ(build.status, 0) << build.output;
   EXPECT_EQ(FileBytes(dir / "b.bin"), FileBytes(dir / "a.bin"));
 }
@@ -56,29 +56,29 @@ TEST(MarksTool, BadInputNamesFileAndLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     std::ofstream(dir / "a.txt") << c.text;
-    const ProgramRun r = RunTool("marks-build " + (dir / "a.txt") + " -o " + (dir / "b.bin"));
+    const ProgramRun r = RunTool("marks-build " + ShellQuote(dir / "a.txt") + " -o " + ShellQuote(dir / "b.bin"));
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
     EXPECT_EQ(FileBytes(dir / "b.bin"), "previous");
   }
   std::ofstream(dir / "cut.bin") << std::string(13, '\0');
-  const ProgramRun cut = RunTool("marks-dump " + (dir / "cut.bin"));
+  const ProgramRun cut = RunTool("marks-dump " + ShellQuote(dir / "cut.bin"));
   EXPECT_EQ(cut.status, 1);
   EXPECT_NE(cut.output.find("cut.bin: byte 9: the last record is incomplete"), std::string::npos) << cut.output;
-  EXPECT_EQ(RunTool("marks-build " + (dir / "a.txt")).status, 2);
+  EXPECT_EQ(RunTool("marks-build " + ShellQuote(dir / "a.txt")).status, 2);
 }
 
 TEST(ConfigTool, PrintsTheValuesAndTheKeysNotFound) {
   ScratchDir dir;
   std::ofstream(dir / "Config.ini") << "KEYBOARD: 1\nUSEMP3: 2\nMP3STARTSECONDS: 30.9\nMP3: \"x.mp3\"\n";
-  const ProgramRun r = RunTool("config-info " + (dir / "Config.ini"));
+  const ProgramRun r = RunTool("config-info " + ShellQuote(dir / "Config.ini"));
   ASSERT_EQ(r.status, 0) << r.output;
   for (const char* expected :
        {"KEYBOARD:         keyboard recording on\n", "USEMP3:           music off\n", "start 30 seconds\n",
-        "music file \"escena/vesk.v3d\"", "keys not found: RENDERACTIONS: LOADACTIONS: SAVEACTIONS: MP3STARTOFFSET:\n"})
+        "music file \"escena/vesk.v3d\" (the line names \"x.mp3\")\n", "keys not found: RENDERACTIONS: LOADACTIONS: SAVEACTIONS: MP3STARTOFFSET:\n"})
     EXPECT_NE(r.output.find(expected), std::string::npos) << expected << "\n" << r.output;
 
-  const ProgramRun missing = RunTool("config-info " + (dir / "none.ini"));
+  const ProgramRun missing = RunTool("config-info " + ShellQuote(dir / "none.ini"));
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.output.find("none.ini: No such file or directory; the show would run with every default"), std::string::npos);
 }

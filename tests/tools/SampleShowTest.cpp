@@ -2,6 +2,7 @@
 
 #include "support/RunProgram.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "platform/VKL_Audio.h"
 #include "scene3d/V3DFixtures.h"
 #include "scene3d/VKL_Scene3D.h"
+#include "support/PngFile.h"
 #include "support/ScratchDir.h"
 #include "textures/VKL_TextureLoader.h"
 #include "tools/authoring/ShowMaker.h"
@@ -357,18 +359,19 @@ TEST(SampleShowMaker, RefusesALengthOutOfRangeAndAFolderItCannotMake) {
 
 TEST(SampleShowCommand, MakesAShowAndExplainsBadArguments) {
   ScratchDir dir;
-  const std::string tool = std::string(VESK_BINARY_DIR) + "/vesk-tool make-show ";
+  const std::string tool = BuiltProgram("vesk-tool") + " make-show ";
+  const std::string folder = ShellQuote(dir.Path());
   auto run = [](const std::string& command) {
     const int status = std::system((command + " >/dev/null 2>&1").c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   };
   EXPECT_EQ(run(tool), 2);
-  EXPECT_EQ(run(tool + dir.Path() + " --seconds"), 2);
-  EXPECT_EQ(run(tool + dir.Path() + " --seconds 5s"), 2);
-  EXPECT_EQ(run(tool + dir.Path() + " --loud"), 2);
-  EXPECT_EQ(run(tool + dir.Path() + " --seconds 1"), 1);
+  EXPECT_EQ(run(tool + folder + " --seconds"), 2);
+  EXPECT_EQ(run(tool + folder + " --seconds 5s"), 2);
+  EXPECT_EQ(run(tool + folder + " --loud"), 2);
+  EXPECT_EQ(run(tool + folder + " --seconds 1"), 1);
   EXPECT_FALSE(std::filesystem::exists(dir / "escena"));
-  EXPECT_EQ(run(tool + dir.Path() + " --seconds 4 --authoring"), 0);
+  EXPECT_EQ(run(tool + folder + " --seconds 4 --authoring"), 0);
   for (const char* name : kShowFiles) EXPECT_TRUE(std::filesystem::exists(dir / ("escena/" + std::string(name)))) << name;
 }
 
@@ -392,16 +395,77 @@ TEST(SampleShowMaker, MusicGoesRightAfterTheSceneOrIsRefusedWhenTheSceneIsTooLar
   EXPECT_NE(error.find("343771 bytes"), std::string::npos) << error;
 }
 
+namespace {
+// The share of pixels of a captured frame that are not black.
+double LitShare(const PngPicture& frame) {
+  size_t lit = 0;
+  for (size_t i = 0; i + 2 < frame.rgb.size(); i += 3)
+    if (frame.rgb[i] > 16 || frame.rgb[i + 1] > 16 || frame.rgb[i + 2] > 16) ++lit;
+  return frame.rgb.empty() ? 0.0 : 3.0 * lit / frame.rgb.size();
+}
+
+// Captures the suite's show into `out`; stdout and stderr are kept apart.
+ProgramRun CaptureShow(const std::string& show, const std::string& out, const std::string& options,
+                       const std::string& errors) {
+  return RunShellCommand(BuiltProgram("vesk") + " --data " + ShellQuote(show) + " --capture " + ShellQuote(out) + " " +
+                         options + " 2>" + ShellQuote(errors));
+}
+}  // namespace
+
 TEST_F(SampleShow, EngineCapturesTheShowWithoutAnyLoadingNotice) {
   ScratchDir out;
-  const std::string command = std::string(VESK_BINARY_DIR) + "/vesk --data " + dir_->Path() + " --capture " +
-                              out.Path() + " --seconds 1 --fps 10 --mode 320x240 2>&1";
-  const ProgramRun run = RunShellCommand(command);
-  const std::string& output = run.output;
-  EXPECT_EQ(run.status, 0) << output;
-  // Every loader's notice names a loading error or a file not found.
-  EXPECT_EQ(output.find("ERROR"), std::string::npos) << output;
-  EXPECT_EQ(output.find("Not Found"), std::string::npos) << output;
-  EXPECT_TRUE(std::filesystem::exists(out / "frame000009.png")) << output;
-  EXPECT_TRUE(std::filesystem::exists(out / "music.wav")) << output;
+  const ProgramRun run = CaptureShow(dir_->Path(), out / "frames", "--seconds 1 --fps 10 --mode 320x240", out / "err");
+  const std::string errors = FileBytes(out / "err");
+  ASSERT_EQ(run.status, 0) << errors;
+  // stderr holds the progress bar and the program's own "vesk: " lines; a
+  // notice would show as "Caption: text".
+  std::istringstream lines(errors);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream parts(line);
+    for (std::string part; std::getline(parts, part, '\r');)
+      EXPECT_TRUE(part.find(": ") == std::string::npos || part.rfind("vesk: ", 0) == 0) << part;
+  }
+  // Ten frames of the show as it starts: it draws, and it moves.
+  double mostLit = 0.0;
+  std::set<std::string> different;
+  for (int f = 0; f < 10; ++f) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frames/frame%06d.png", f);
+    const PngPicture frame = ReadPng(out / name);
+    ASSERT_EQ(frame.width, 320) << name;
+    ASSERT_EQ(frame.height, 240) << name;
+    mostLit = std::max(mostLit, LitShare(frame));
+    different.insert(FileBytes(out / name));
+  }
+  EXPECT_GT(mostLit, 0.05);
+  EXPECT_GT(different.size(), 5u);
+  EXPECT_TRUE(std::filesystem::exists(out / "frames/music.wav"));
+  // The report reads the capture's own frames.
+  const ProgramRun report =
+      RunShellCommand(std::string(VESK_BINARY_DIR) + "/vesk-tool show-report " + (out / "frames") + " --fps 10 2>&1");
+  EXPECT_EQ(report.status, 0) << report.output;
+  EXPECT_NE(report.output.find("10 frames at 10 fps (0.00 - 1.00 s)"), std::string::npos) << report.output;
+}
+
+TEST_F(SampleShow, TwoCapturesOfTheSameSpanAreIdentical) {
+  ScratchDir out;
+  for (const char* name : {"a", "b"}) {
+    const ProgramRun run = CaptureShow(dir_->Path(), out / name, "--mode 64x48 --fps 60000/1001 --start 0.3 --seconds 0.4",
+                                       out / "err");
+    ASSERT_EQ(run.status, 0) << FileBytes(out / "err");
+  }
+  size_t frames = 0;
+  double mostLit = 0.0;
+  std::set<std::string> different;
+  for (const auto& entry : std::filesystem::directory_iterator(out / "a")) {
+    if (entry.path().extension() != ".png") continue;
+    ++frames;
+    mostLit = std::max(mostLit, LitShare(ReadPng(entry.path())));
+    different.insert(FileBytes(entry.path()));
+    EXPECT_EQ(FileBytes(entry.path()), FileBytes(out / "b" / entry.path().filename())) << entry.path();
+  }
+  EXPECT_EQ(frames, 24u);  // 0.4 s x 59.94 = 23.98 frames
+  // The span draws the opening scene as it moves, not one black picture.
+  EXPECT_GT(mostLit, 0.05);
+  EXPECT_GT(different.size(), 4u);
 }

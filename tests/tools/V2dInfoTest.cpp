@@ -16,7 +16,7 @@ struct ToolRun {
 };
 
 ToolRun V2dInfo(const std::string& path) {
-  const std::string command = std::string(VESK_BINARY_DIR) + "/vesk-tool v2d-info '" + path + "' 2>/dev/null";
+  const std::string command = BuiltProgram("vesk-tool") + " v2d-info " + ShellQuote(path) + " 2>/dev/null";
   const ProgramRun run = RunShellCommand(command);
   return {run.status, run.output};
 }

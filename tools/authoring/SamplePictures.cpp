@@ -29,7 +29,10 @@ std::vector<SlotPicture> FlarePictures() {
           {"halo", 4, Halo(128, {1.0f, 0.6f, 0.8f}, 0.45f)}};
 }
 
+// The glows are drawn additively at a size the composition fixes per scene,
+// several per light: a bright core in a dim, fast-falling halo keeps them
+// reading as lights rather than as a white screen.
 RgbImage GlowPicture(int n) {
-  if (n == 1) return Glow(64, {1.0f, 0.85f, 0.6f}, 2.2f);
-  return Starburst(64, {0.7f, 0.85f, 1.0f}, 6);
+  if (n == 1) return Dimmed(Glow(64, {1.0f, 0.85f, 0.6f}, 4.0f), 0.7f);
+  return Dimmed(Starburst(64, {0.7f, 0.85f, 1.0f}, 6), 0.75f);
 }

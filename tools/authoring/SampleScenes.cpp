@@ -65,6 +65,9 @@ Camera OrbitingCamera(const std::string& name, int frames, Vec3 target, float ra
   return c;
 }
 
+// A light without a target shines into the screen from where it is, whatever
+// the camera: the composition's narrow spot cones then light what lies
+// behind it, seen from the camera.
 Light Omni(Vec3 position, Colour colour) {
   Light l;
   l.position = position;
@@ -157,8 +160,8 @@ Scene StarScene() {
   s.objects.push_back(Static("Box01", Box(20, 20, 20), 1));
   s.objects.push_back(Static("Floor", Translated(Plane(700, 700, 40, 40, 6), V(0, 0, -70)), 3));
   s.lights = {
-      Circling(F, V(0, 0, 0), 120, 40, 1, 0.0f, {1.0f, 0.6f, 0.3f}),
-      Circling(F, V(0, 0, 0), 120, -30, -1, 0.5f, {0.3f, 0.6f, 1.0f}),
+      Circling(F, V(0, 0, 0), 100, 60, 1, 0.0f, {1.0f, 0.6f, 0.3f}),
+      Circling(F, V(0, 0, 0), 100, -40, -1, 0.5f, {0.3f, 0.6f, 1.0f}),
       Spot(V(200, -200, 250), V(0, 0, 0), {0.8f, 0.8f, 0.9f}),
       Spot(V(-250, 100, 200), V(0, 0, -60), {0.6f, 0.4f, 0.8f}),
       Spot(V(0, 250, -20), V(0, 0, 0), {0.4f, 0.7f, 0.6f}),
@@ -167,9 +170,9 @@ Scene StarScene() {
   s.lights[2].targets = Orbit(F, V(0, 0, 0), 60, 0, 2, 0.0f);
   s.cameras = {
       OrbitingCamera("Camera01", F, V(0, 0, 0), 240, 70, 1, 0.0f),
-      OrbitingCamera("Camera02", F, V(0, 0, 0), 170, -20, -1, 0.25f),
+      OrbitingCamera("Camera02", F, V(0, 0, 0), 270, -10, -1, 0.25f),
       FixedCamera("Camera03", V(40, -60, 320), V(0, 0, 0)),
-      OrbitingCamera("Camera04", F, V(0, 0, 10), 130, 30, 2, 0.6f),
+      OrbitingCamera("Camera04", F, V(0, 0, 10), 280, 90, 2, 0.6f),
       FixedCamera("Camera05", V(-380, -260, 60), V(0, 0, 0)),
       OrbitingCamera("Camera06", F, V(0, 0, 0), 520, 120, 0.5f, 0.1f),
   };
@@ -187,7 +190,7 @@ Scene GamutScene() {
   const int F = 240;
   Scene s{"test02.v3d", F, {}, {}, {}, {}, {}};
   s.materials = {
-      Layered("back", Marble(128, 128, kCoolPalette, 7), EnvironmentMap(64, 64, kCoolPalette),
+      Layered("back", Dimmed(Marble(128, 128, kCoolPalette, 7), 0.7f), EnvironmentMap(64, 64, kCoolPalette),
               {0.7f, 0.8f, 1.0f}),
       Layered("gamut", Plasma(128, 128, kWarmPalette, 8), EnvironmentMap(64, 64, kWarmPalette),
               {1.0f, 0.9f, 0.8f}),
@@ -214,19 +217,21 @@ Scene GamutScene() {
     ring.positions = Orbit(F, V(0, 0, 0), 95 + 12 * k, 25 * (k - 1.5f), k % 2 ? -1 : 1, k / 4.0f);
     s.objects.push_back(ring);
   }
-  Object drooler = Spinning("Drooler", Sphere(45, 64, 40), 2, F, V(0, 0, 1), 0.8f);
+  // The deform programs tear the drooler into shards: kept small, so they
+  // fly round it instead of filling the view.
+  Object drooler = Spinning("Drooler", Sphere(28, 64, 40), 2, F, V(0, 0, 1), 0.8f);
   s.objects.push_back(drooler);
   s.lights = {
-      Circling(F, V(0, 0, 0), 140, 60, 1, 0.0f, {1.0f, 0.5f, 0.2f}),
-      Circling(F, V(0, 0, 0), 150, -40, -1, 0.3f, {0.2f, 0.5f, 1.0f}),
-      Circling(F, V(0, 0, 0), 160, 10, 2, 0.6f, {0.7f, 1.0f, 0.4f}),
+      Circling(F, V(0, 0, 0), 70, 110, 1, 0.0f, {1.0f, 0.5f, 0.2f}),
+      Circling(F, V(0, 0, 0), 80, -100, -1, 0.3f, {0.2f, 0.5f, 1.0f}),
+      Circling(F, V(0, 0, 0), 60, 130, 2, 0.6f, {0.7f, 1.0f, 0.4f}),
       Spot(V(0, -300, 200), V(0, 0, 0), {0.9f, 0.9f, 0.9f}),
   };
   s.cameras = {
-      OrbitingCamera("Camera01", F, V(0, 0, 0), 95, 20, 1, 0.1f),
-      OrbitingCamera("Camera02", F, V(0, 0, 0), 220, 90, -1, 0.4f),
-      FixedCamera("Camera03", V(0, -260, 40), V(0, 0, 20)),
-      OrbitingCamera("Camera04", F, V(0, 0, 30), 120, -60, 0.5f, 0.8f),
+      OrbitingCamera("Camera01", F, V(0, 0, 0), 200, 20, 1, 0.1f),
+      OrbitingCamera("Camera02", F, V(0, 0, 0), 260, 90, -1, 0.4f),
+      FixedCamera("Camera03", V(0, -320, 90), V(0, 0, 20)),
+      OrbitingCamera("Camera04", F, V(0, 0, 30), 250, -70, 0.5f, 0.8f),
   };
   return s;
 }
@@ -249,45 +254,51 @@ Scene RootsScene() {
   s.objects.push_back(Static("OUT", Inverted(Sphere(320, 32, 16)), 1));
   s.objects.push_back(Spinning("OUT01", Torus(115, 5, 48, 8), 2, F, V(1, 0, 0.2f), 0.9f));
   s.lights = {
-      Circling(F, V(0, 0, 0), 110, 50, 1, 0.0f, {0.4f, 1.0f, 0.5f}),
-      Circling(F, V(0, 0, 0), 120, -40, -1, 0.5f, {1.0f, 0.4f, 0.7f}),
+      Circling(F, V(0, 0, 0), 75, 70, 1, 0.0f, {0.4f, 1.0f, 0.5f}),
+      Circling(F, V(0, 0, 0), 80, -60, -1, 0.5f, {1.0f, 0.4f, 0.7f}),
       Spot(V(200, -150, 200), V(0, 0, 0), {0.8f, 0.8f, 0.8f}),
       Spot(V(-200, -150, -100), V(0, 0, 0), {0.5f, 0.5f, 0.9f}),
-      Circling(F, V(0, 0, 0), 180, 100, 2, 0.25f, {1.0f, 0.9f, 0.5f}),
-      Circling(F, V(0, 0, 0), 180, -100, -2, 0.75f, {0.5f, 0.9f, 1.0f}),
+      Circling(F, V(0, 0, 0), 150, 140, 2, 0.25f, {1.0f, 0.9f, 0.5f}),
+      Circling(F, V(0, 0, 0), 150, -140, -2, 0.75f, {0.5f, 0.9f, 1.0f}),
   };
   s.cameras = {
       OrbitingCamera("Camera01", F, V(0, 0, 0), 200, 60, 1, 0.0f),
       OrbitingCamera("Camera02", F, V(0, 0, -20), 240, -30, -1, 0.3f),
       FixedCamera("Camera03", V(0, -230, 120), V(0, 0, -10)),
-      FixedCamera("Camera04", V(300, -300, 40), V(0, 0, 0)),
-      OrbitingCamera("Camera05", F, V(0, 0, 0), 110, 120, 0.5f, 0.6f),
+      // Inside the shell (radius 320), drifting a quarter turn round the roots.
+      OrbitingCamera("Camera04", F, V(0, 0, 0), 230, 40, 0.25f, 0.875f),
+      OrbitingCamera("Camera05", F, V(0, 0, 0), 230, 90, 0.5f, 0.6f),
   };
   return s;
 }
 
 // Slot 5: a rocky cave round a large torus (strands grow from its vertices
-// 18 and 31), six circling lights that carry the particle systems.
+// 18 and 31), six circling lights that carry the particle systems. The
+// composition gives this scene's glows a half-size of up to 321 units and
+// its particles 40-100: the scene is built large, and its cameras far, so
+// that these read as lights and sparks rather than as a white screen.
 Scene CaveScene() {
   const int F = 300;
   Scene s{"test04.v3d", F, {}, {}, {}, {}, {}};
   s.materials = {
-      Plain("rock.jpg", Dimmed(Marble(128, 128, kWarmPalette, 21), 0.4f), {0.6f, 0.5f, 0.45f}),
+      Plain("rock.jpg", Dimmed(Marble(128, 128, kWarmPalette, 21), 0.6f), {0.7f, 0.6f, 0.5f}),
       Layered("centre", Plasma(128, 128, kCoolPalette, 22), EnvironmentMap(64, 64, kCoolPalette),
               {0.8f, 0.9f, 1.0f}),
   };
-  s.objects.push_back(Static("COVA", Cave(800, 48, 24), 0));
-  s.objects.push_back(Static("CENTRE", Torus(60, 24, 64, 32), 1));
+  s.objects.push_back(Static("COVA", Cave(9000, 48, 24), 0));
+  Object centre = Spinning("CENTRE", Torus(650, 260, 64, 32), 1, F, V(0.3f, 1, 0.2f), 0.6f);
+  s.objects.push_back(centre);
   for (int k = 0; k < 6; ++k)
-    s.lights.push_back(Circling(F, V(0, 0, 0), 110 + 15 * k, 40 * std::sin(k * 1.3f), k % 2 ? -1 : 1,
+    s.lights.push_back(Circling(F, V(0, 0, 0), 1250 + 160 * k, 450 * std::sin(k * 1.3f), k % 2 ? -1 : 1,
                                 k / 6.0f, {0.5f + 0.5f * (k % 3 == 0), 0.5f + 0.5f * (k % 3 == 1),
                                            0.5f + 0.5f * (k % 3 == 2)}));
-  s.lights.push_back(Spot(V(0, 0, 400), V(0, 0, 0), {0.7f, 0.6f, 0.5f}));
+  s.lights.push_back(Spot(V(0, 0, 1600), V(0, 0, 0), {0.9f, 0.8f, 0.7f}));
+  // Fields of view 20, 30, 30 and 60 degrees (set by the composition).
   s.cameras = {
-      OrbitingCamera("Camera01", F, V(0, 0, 0), 560, 120, 0.5f, 0.0f),
-      FixedCamera("Camera02", V(300, -380, 80), V(0, 0, 0)),
-      OrbitingCamera("Camera03", F, V(0, 0, 0), 420, -60, -0.5f, 0.5f),
-      OrbitingCamera("Camera04", F, V(0, 0, 0), 250, 150, 1, 0.2f),
+      OrbitingCamera("Camera01", F, V(0, 0, 0), 7600, 1400, 0.5f, 0.0f),
+      FixedCamera("Camera02", V(3300, -4300, 900), V(0, 0, 0)),
+      OrbitingCamera("Camera03", F, V(0, 0, 0), 5600, -900, -0.5f, 0.5f),
+      OrbitingCamera("Camera04", F, V(0, 0, 0), 3300, 1500, 1, 0.2f),
   };
   return s;
 }
@@ -303,30 +314,46 @@ Scene BoxesScene() {
       Layered("box", Circuit(64, 64, kAcidPalette, 31), EnvironmentMap(64, 64, kCoolPalette),
               {0.9f, 1.0f, 0.9f}),
   };
-  s.objects.push_back(Static("Plane01", Translated(Plane(400, 400, 24, 24, 8), V(0, 0, -20)), 0));
+  s.objects.push_back(Static("Plane01", Translated(Plane(600, 600, 24, 24, 10), V(0, 0, -20)), 0));
+  // Five boxes hopping in a ring; the camera circles well outside it, so in
+  // the fog they stay boxes and never fill the view.
   for (int k = 0; k < 5; ++k) {
-    const float x = (k - 2) * 42.0f;
-    Object box = Spinning("Box0" + std::to_string(k + 1), Translated(Box(24, 24, 24, 2), V(x, 0, 0)), 1,
-                          F, V(k % 2, 1, 0.4f), 3.0f + k);
+    const float a = kTwoPi * k / 5;
+    const Vec3 at = V(45 * std::cos(a), 45 * std::sin(a), 0);
+    Object box = Spinning("Box0" + std::to_string(k + 1), Translated(Box(22, 22, 22, 2), at), 1, F,
+                          V(k % 2, 1, 0.4f), 3.0f + k);
     box.positions = Track(F, [=](float t) {
-      return V(x, 0, 12 + 20 * std::fabs(std::sin(kTwoPi * (t * 4 + k * 0.125f))));
+      return V(at.x, at.y, 10 + 18 * std::fabs(std::sin(kTwoPi * (t * 4 + k * 0.2f))));
     });
     box.scales = Breathe(F, 0.2f, 8);
     s.objects.push_back(box);
   }
-  s.cameras = {OrbitingCamera("Camera01", F, V(0, 0, 10), 95, 28, 1, 0.75f)};
+  s.cameras = {OrbitingCamera("Camera01", F, V(0, 0, 8), 150, 45, 1, 0.75f)};
   const std::vector<Vec3> eye = s.cameras[0].positions;
+  // The fog colours a glow's whole square, so the glowing lights 0, 1 and 3
+  // shine from high above, out of view, and the flare light is far away in
+  // the sky: small squares, with the flare drawn unfogged in front.
   s.lights = {
-      Circling(F, V(0, 0, 0), 60, 50, 1, 0.0f, {1.0f, 0.7f, 0.5f}),
-      Circling(F, V(0, 0, 0), 60, 50, 1, 0.5f, {0.5f, 0.7f, 1.0f}),
+      Circling(F, V(0, 0, 0), 60, 420, 1, 0.0f, {1.0f, 0.7f, 0.5f}),
+      Circling(F, V(0, 0, 0), 60, 420, 1, 0.5f, {0.5f, 0.7f, 1.0f}),
       Omni(V(0, 0, 0), {1.0f, 0.95f, 0.8f}),
-      Spot(V(0, -100, 120), V(0, 0, 0), {0.8f, 0.8f, 0.8f}),
+      Spot(V(0, 0, 520), V(0, 0, 0), {0.8f, 0.8f, 0.8f}),
       Omni(V(150, 150, 30), {0.9f, 0.4f, 0.6f}),
       Omni(V(-150, -150, 30), {0.4f, 0.9f, 0.6f}),
   };
+  // Lights 4 and 5 (wide cones, no glow) ride just behind the camera, left
+  // and right of it: head lamps that light whatever it looks at.
+  for (int k = 0; k < 2; ++k) {
+    Light& lamp = s.lights[4 + k];
+    for (const Vec3& p : eye) {
+      const float side = k ? -30.0f : 30.0f;
+      lamp.positions.push_back(V(p.x * 1.2f - p.y / 150 * side, p.y * 1.2f + p.x / 150 * side, p.z + 20));
+    }
+    lamp.position = lamp.positions[0];
+  }
   // The flare light: beyond the boxes, seen from the camera, up in the sky.
   Light& flare = s.lights[2];
-  for (const Vec3& p : eye) flare.positions.push_back(V(-p.x * 1.4f, -p.y * 1.4f, 70));
+  for (const Vec3& p : eye) flare.positions.push_back(V(-p.x * 6.0f, -p.y * 6.0f, 260));
   flare.position = flare.positions[0];
   return s;
 }
@@ -411,7 +438,7 @@ Scene TitleScene() {
       Omni(V(0, 300, 100), {0.6f, 0.8f, 0.6f}),
   };
   s.cameras = {
-      FixedCamera("Camera01", V(0, -700, 160), V(0, 0, 40)),
+      FixedCamera("Camera01", V(0, -470, 120), V(0, 0, 30)),
       OrbitingCamera("Camera02", F, V(0, 0, 0), 650, 150, 1, 0.75f),
       FixedCamera("Camera03", V(0, -1100, 60), V(0, 0, 20)),
       OrbitingCamera("Camera04", F, V(0, 0, 0), 600, -120, -1, 0.0f),

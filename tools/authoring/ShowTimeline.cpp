@@ -18,20 +18,20 @@ std::vector<ShowCue> Cues() {
   auto at = [&c](double beat, std::initializer_list<int> actions) {
     for (int a : actions) c.push_back({beat, a});
   };
-  // Intro, beats 0-32: the title scene fades up from black and tours its cameras.
+  // Intro, beats 0-32: the title scene fades up from black, seen from its
+  // front cameras (the lit side), with trails from beat 8.
   at(0.25, {0, 42});
-  at(0.5, {64});
-  at(8, {43});
-  at(12, {56});
-  at(16, {44, 59});
+  at(8, {56});
+  at(12, {44});
+  at(16, {59});
   at(20, {50, 50});
-  at(24, {45});
+  at(24, {42});
   at(26, {51, 51});
-  at(28, {46, 52});
+  at(28, {44, 52});
   at(30, {53});
-  at(31, {67});
   // Groove, 32-64: the star chamber.
-  at(32, {2, 24});
+  // The white flash on the cut, once the trails are off (they would hold it).
+  at(32, {2, 24, 67});
   at(36, {43});
   at(40, {57});
   at(44, {18, 44});
@@ -39,7 +39,7 @@ std::vector<ShowCue> Cues() {
   at(52, {45});
   at(56, {47});
   at(58, {36});
-  at(60, {37, 46});
+  at(60, {37, 43});
   at(62, {8});
   at(63, {68});
   // Lift, 64-96: boxes over the plane, under the flare.
@@ -48,8 +48,7 @@ std::vector<ShowCue> Cues() {
   at(72, {19, 14});
   at(76, {40});
   at(78, {41});
-  at(80, {55, 54});
-  at(84, {54});
+  at(80, {55});
   at(88, {16});
   at(90, {38});
   at(92, {39});
@@ -61,10 +60,10 @@ std::vector<ShowCue> Cues() {
   at(104, {82});
   at(108, {43});
   at(112, {61});
-  at(116, {82, 83});
+  at(116, {82});
   at(120, {62, 45});
   at(124, {80});
-  at(126, {20, 83});
+  at(126, {20});
   at(127, {10});
   // Break, 128-160: the roots morph through their four shapes.
   at(128, {4});
@@ -76,19 +75,21 @@ std::vector<ShowCue> Cues() {
   at(152, {74, 43});
   at(154, {75});
   at(157, {76});
-  at(159, {11});
   // Build, 160-192: the cave; strands grow, particles rise, the grid bends.
   at(160, {5});
   at(161, {60});
   at(164, {85});
-  at(168, {61, 43});
+  at(168, {61, 45});
   at(172, {86});
   at(176, {62, 84});
-  at(180, {63, 44});
-  at(184, {77});
-  at(188, {21, 45});
+  // Trails over the strands for two bars.
+  at(180, {63, 44, 54});
+  at(184, {77, 54});
+  at(188, {21, 42});
   at(190, {78});
   at(191, {23, 13});
+  // A quarter beat of black (an empty scene) before the drop.
+  at(191.5, {11});
   // Drop, 192-256: fast cuts with the spinning discs over them.
   at(192, {13, 2, 7, 87});
   at(196, {88});
@@ -114,11 +115,17 @@ std::vector<ShowCue> Cues() {
   at(242, {33});
   at(242.5, {34});
   at(246, {35, 3});
-  at(248, {61});
+  // The harmonic program tears the drooler into shards for good: it comes
+  // in the gamut scene's last visit, for one beat.
+  at(248, {61, 83});
+  at(249, {83});
   at(252, {5, 57});
+  // The trails start over the bright cave and carry it into the finale; no
+  // white flash under them, which they would hold for a second.
+  at(254, {56});
   at(255, {18});
   // Finale, 256-320: back to the title with every camera and overlay.
-  at(256, {0, 67, 56});
+  at(256, {0});
   at(260, {47, 7});
   at(264, {48});
   at(268, {49});
@@ -126,7 +133,7 @@ std::vector<ShowCue> Cues() {
   at(276, {25, 45});
   at(280, {14});
   at(284, {59});
-  at(288, {2, 68});
+  at(288, {2});
   at(296, {1});
   at(304, {0, 16});
   at(316, {24});

@@ -196,8 +196,11 @@ std::string Describe(const char* kind, size_t index, const std::string& what) {
   return std::string(kind) + " " + std::to_string(index) + ": " + what;
 }
 
-// The last scene frame the update reaches; camera and light tracks cover it.
-size_t LastFrame(const V3DScene& s) { return static_cast<size_t>(std::max(static_cast<int>(s.frameCount) - 2, 1)); }
+// The last scene frame camera and light tracks cover: the last the update
+// reads, but at most frameCount (a scene of frameCount 0 has one key).
+size_t LastFrame(const V3DScene& s) {
+  return static_cast<size_t>(std::min(std::max(static_cast<int>(s.frameCount) - 2, 1), static_cast<int>(s.frameCount)));
+}
 
 std::string ObjectProblem(const V3DScene& s, const V3DObject& o) {
   if (o.name.size() > 11) return "name longer than 11 bytes";
@@ -215,7 +218,7 @@ std::string ObjectProblem(const V3DScene& s, const V3DObject& o) {
   if (m.multi == 1) {
     const size_t slots = std::max<size_t>(m.subMaterialCount.value_or(m.subMaterials.size()) & 0xFF, 1);
     for (const auto& f : o.faces)
-      if (f[3] >= slots) return "a face uses a sub-material out of range";
+      if ((f[3] & 0xFF) >= slots) return "a face uses a sub-material out of range";  // the high byte is ignored
   }
   const size_t keys = s.frameCount + 3u;
   const size_t lengths[3] = {o.positionTrack ? o.positionTrack->size() : 1, o.rotationTrack ? o.rotationTrack->size() : 1,
@@ -223,7 +226,7 @@ std::string ObjectProblem(const V3DScene& s, const V3DObject& o) {
   for (size_t n : lengths)
     if (n == 0 || n > keys) return "a track must hold 1 to frameCount + 3 keys";
   if (o.morphTrack) {
-    if (o.vertices.empty() || s.frameCount < 1) return "a morph track needs vertices and frames";
+    if (o.vertices.empty()) return "a morph track needs vertices";
     if (o.morphTrack->size() != s.frameCount + 1u) return "a morph track holds frameCount + 1 blocks";
     for (const auto& block : *o.morphTrack)
       if (block.size() != o.vertices.size()) return "a morph block holds one point per vertex";

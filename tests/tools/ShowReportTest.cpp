@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/VKL_PngWriter.h"
+#include "support/RunProgram.h"
+#include "support/ScratchDir.h"
+
+namespace {
+
+constexpr int kW = 8, kH = 6;
+
+enum Look { Black, White, Held, Moving };
+
+// Frames of a capture: black, white, one grey picture held, or a grey picture
+// that changes every frame.
+void WriteFrames(const ScratchDir& dir, const std::vector<std::pair<Look, int>>& runs) {
+  int n = 0;
+  for (const auto& [look, count] : runs)
+    for (int k = 0; k < count; ++k, ++n) {
+      std::vector<uint8_t> pixels(kW * kH * 3, look == Black ? 2 : look == White ? 250 : 128);
+      if (look == Moving) pixels[(n * 3) % pixels.size()] = static_cast<uint8_t>(n);
+      char name[32];
+      std::snprintf(name, sizeof name, "frame%06d.png", n);
+      ASSERT_TRUE(WritePng((dir / name).c_str(), pixels.data(), kW, kH, 3, false));
+    }
+}
+
+ProgramRun ShowReport(const std::string& arguments) {
+  return RunShellCommand(std::string(VESK_BINARY_DIR) + "/vesk-tool show-report " + arguments + " 2>&1");
+}
+
+}  // namespace
+
+// One capture read at two frame rates: the thresholds are in seconds, so the
+// slower rate stretches every run and lets the shorter ones count too.
+TEST(ShowReport, ListsWashedOutBlackAndFrozenStretchesLongerThanTheirLimits) {
+  ScratchDir capture;
+  WriteFrames(capture, {{Black, 15}, {Moving, 5}, {White, 4}, {Moving, 2}, {White, 2}, {Moving, 2},
+                        {Held, 25}, {Moving, 6}, {Black, 10}, {Moving, 10}});
+  struct Case {
+    const char* fps;
+    std::string expected;
+  } cases[] = {
+      {"10",
+       "black           0.00 -     1.50 s  (1.50 s, darkest 0.008)\n"
+       "washed out      2.00 -     2.40 s  (0.40 s, brightest 0.980)\n"
+       "frozen          3.00 -     5.50 s  (2.50 s, brightness 0.502)\n"
+       "81 frames at 10 fps (0.00 - 8.10 s): 1 washed out, 1 black, 1 frozen\n"},
+      {"5",
+       "black           0.00 -     3.00 s  (3.00 s, darkest 0.008)\n"
+       "washed out      4.00 -     4.80 s  (0.80 s, brightest 0.980)\n"
+       "washed out      5.20 -     5.60 s  (0.40 s, brightest 0.980)\n"
+       "frozen          6.00 -    11.00 s  (5.00 s, brightness 0.502)\n"
+       "black          12.20 -    14.20 s  (2.00 s, darkest 0.008)\n"
+       "81 frames at 5 fps (0.00 - 16.20 s): 2 washed out, 2 black, 1 frozen\n"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = ShowReport(capture.Path() + " --fps " + c.fps);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, c.expected) << "at " << c.fps << " fps";
+  }
+  // A capture started later in the show reports show times.
+  const ProgramRun later = ShowReport(capture.Path() + " --fps 10 --start 60");
+  EXPECT_NE(later.output.find("black          60.00 -    61.50 s"), std::string::npos) << later.output;
+}
+
+TEST(ShowReport, ACleanCaptureReportsNothing) {
+  ScratchDir capture;
+  WriteFrames(capture, {{Moving, 40}, {Black, 10}, {Held, 20}, {White, 3}});
+  const ProgramRun run = ShowReport(capture.Path());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, "73 frames at 30 fps (0.00 - 2.43 s): 0 washed out, 0 black, 0 frozen\n");
+}
+
+TEST(ShowReport, RefusesAFolderWithoutFramesAndBadArguments) {
+  ScratchDir empty, broken;
+  std::FILE* bad = std::fopen((broken / "frame000000.png").c_str(), "wb");
+  ASSERT_NE(bad, nullptr);
+  std::fputs("not a picture", bad);
+  std::fclose(bad);
+  struct Case {
+    std::string arguments;
+    int status;
+    const char* says;
+  } cases[] = {
+      {empty.Path(), 1, "no captured frames"},
+      {broken.Path(), 1, "frame000000.png"},
+      {"", 2, "usage"},
+      {empty.Path() + " --fps 0", 2, "--fps takes a number"},
+      {empty.Path() + " --fps", 2, "--fps needs a value"},
+      {empty.Path() + " --colour", 2, "unknown option --colour"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = ShowReport(c.arguments);
+    EXPECT_EQ(run.status, c.status) << c.arguments;
+    EXPECT_NE(run.output.find(c.says), std::string::npos) << c.arguments << ": " << run.output;
+  }
+}

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/VKL_PngWriter.h"
+#include "engine/VKL_Config.h"
+#include "support/RunProgram.h"
+#include "support/ScratchDir.h"
+#include "tools/TimelinePlan.h"
+#include "tools/authoring/MarksWriter.h"
+#include "tools/authoring/Mp3Encoder.h"
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr double kShowSeconds = 4.0;
+constexpr uint32_t kBytesPerSecond = 44100 * 4;
+
+struct Rgb {
+  int r, g, b;
+};
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  Rgb At(int x, int y) const {
+    const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+    return {p[0], p[1], p[2]};
+  }
+};
+
+bool Near(Rgb a, Rgb b) { return std::abs(a.r - b.r) < 30 && std::abs(a.g - b.g) < 30 && std::abs(a.b - b.b) < 30; }
+
+int XOf(double seconds) {
+  return static_cast<int>(kTimelineLeft + seconds / kShowSeconds * (kWidth - kTimelineLeft - kTimelineRight));
+}
+
+// The rows of the columns near x (2 pixels either side) with a pixel that matches.
+template <typename Match>
+std::vector<int> RowsWhere(const Picture& p, double seconds, Match match) {
+  std::vector<int> rows;
+  const int x = XOf(seconds);
+  for (int y = 0; y < p.height; ++y)
+    for (int dx = -2; dx <= 2; ++dx)
+      if (match(p.At(x + dx, y))) {
+        rows.push_back(y);
+        break;
+      }
+  return rows;
+}
+
+std::vector<int> RowsWith(const Picture& p, double seconds, Rgb colour) {
+  return RowsWhere(p, seconds, [&](Rgb c) { return Near(c, colour); });
+}
+
+bool HasRsvg() { return std::system("command -v rsvg-convert >/dev/null 2>&1") == 0; }
+
+Picture Render(const std::string& svg, const std::string& png) {
+  Picture p;
+  const ProgramRun run = RunShellCommand("rsvg-convert -o '" + png + "' '" + svg + "' 2>&1");
+  EXPECT_EQ(run.status, 0) << run.output;
+  png_image image = {};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, png.c_str())) return p;
+  image.format = PNG_FORMAT_RGB;
+  p.rgb.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, p.rgb.data(), 0, nullptr)) return {};
+  p.width = static_cast<int>(image.width);
+  p.height = static_cast<int>(image.height);
+  return p;
+}
+
+// A 4 s show: 2 s of silence, then 2 s of a loud tone; a cut to scene 1 at
+// 1 s and back to scene 0 at 3 s, a camera change at 2 s.
+class Timeline : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(show / "escena");
+    std::vector<int16_t> pcm(static_cast<size_t>(kShowSeconds * 44100) * 2, 0);
+    for (size_t f = pcm.size() / 4; f < pcm.size() / 2; ++f)
+      pcm[2 * f] = pcm[2 * f + 1] = static_cast<int16_t>(26000 * std::sin(f * 2 * 3.14159265 * 440 / 44100));
+    std::vector<uint8_t> mp3;
+    std::string error;
+    ASSERT_TRUE(EncodeMp3(pcm.data(), pcm.size() / 2, Mp3EncodeSettings{}, mp3, error)) << error;
+    std::vector<uint8_t> file(kMusicDataOffset, 0);
+    file.insert(file.end(), mp3.begin(), mp3.end());
+    std::ofstream(show / "escena/vesk.v3d", std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
+    ASSERT_TRUE(WriteMarksFile(show / "escena/actions.bin",
+                               {MakeMark(1 * kBytesPerSecond, 1), MakeMark(2 * kBytesPerSecond, 44),
+                                MakeMark(3 * kBytesPerSecond, 0)},
+                               error))
+        << error;
+  }
+
+  ProgramRun Tool(const std::string& arguments) {
+    return RunShellCommand(std::string(VESK_BINARY_DIR) + "/vesk-tool timeline " + arguments + " 2>&1");
+  }
+
+  ScratchDir show, out;
+};
+
+}  // namespace
+
+TEST_F(Timeline, DrawsWaveformMarksAndSceneSpansWhereTheyHappen) {
+  if (!HasRsvg()) GTEST_SKIP() << "rsvg-convert is not installed";
+  const ProgramRun run = Tool(show.Path() + " -o " + (out / "t.svg"));
+  ASSERT_EQ(run.status, 0) << run.output;
+  const Picture p = Render(out / "t.svg", out / "t.png");
+  ASSERT_EQ(p.width, kWidth);
+  // The colours of scene cuts, cameras, scenes 0 and 1 and the waveform.
+  const Rgb cut = {0xd6, 0x27, 0x28}, camera = {0x1f, 0x77, 0xb4};
+  const Rgb scene0 = {0xa6, 0xce, 0xe3}, scene1 = {0xb2, 0xdf, 0x8a}, wave = {0x56, 0x60, 0x70};
+  struct Case {
+    double seconds;
+    bool cut, camera, scene0, scene1;
+  } cases[] = {
+      {0.5, false, false, true, false}, {1.0, true, false, false, false}, {1.5, false, false, false, true},
+      {2.0, false, true, false, true},  {2.5, false, false, false, true}, {3.0, true, false, false, false},
+      {3.5, false, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seconds);
+    EXPECT_EQ(!RowsWith(p, c.seconds, cut).empty(), c.cut);
+    EXPECT_EQ(!RowsWith(p, c.seconds, camera).empty(), c.camera);
+    // Next to a cut both spans meet; away from it only the current scene shows.
+    if (c.cut) continue;
+    EXPECT_EQ(!RowsWith(p, c.seconds, scene0).empty(), c.scene0);
+    EXPECT_EQ(!RowsWith(p, c.seconds, scene1).empty(), c.scene1);
+  }
+  // The waveform is a flat line in the silence and tall in the tone.
+  EXPECT_LE(RowsWith(p, 0.5, wave).size(), 3u);
+  EXPECT_LE(RowsWith(p, 1.5, wave).size(), 3u);
+  EXPECT_GE(RowsWith(p, 2.5, wave).size(), 50u);
+  EXPECT_GE(RowsWith(p, 3.5, wave).size(), 50u);
+}
+
+TEST_F(Timeline, WithACaptureShowsItsFramesAndTheirBrightness) {
+  if (!HasRsvg()) GTEST_SKIP() << "rsvg-convert is not installed";
+  ScratchDir capture;
+  const Rgb dark = {120, 20, 20}, bright = {40, 220, 40};
+  for (int n = 0; n < 40; ++n) {
+    const Rgb c = n < 20 ? dark : bright;
+    std::vector<uint8_t> pixels;
+    for (int i = 0; i < 128 * 96; ++i) pixels.insert(pixels.end(), {uint8_t(c.r), uint8_t(c.g), uint8_t(c.b)});
+    char name[32];
+    std::snprintf(name, sizeof name, "frame%06d.png", n);
+    ASSERT_TRUE(WritePng((capture / name).c_str(), pixels.data(), 128, 96, 3, false));
+  }
+  const ProgramRun run = Tool(show.Path() + " -o " + (out / "t.svg") + " --capture " + capture.Path() + " --fps 10");
+  ASSERT_EQ(run.status, 0) << run.output;
+  const Picture p = Render(out / "t.svg", out / "t.png");
+  ASSERT_EQ(p.width, kWidth);
+  EXPECT_FALSE(RowsWith(p, 1.0, dark).empty());
+  EXPECT_TRUE(RowsWith(p, 1.0, bright).empty());
+  EXPECT_FALSE(RowsWith(p, 3.0, bright).empty());
+  EXPECT_TRUE(RowsWith(p, 3.0, dark).empty());
+  // The brightness curve (purple, antialiased over the grid) stands higher
+  // (smaller y) over the bright frames.
+  auto curve = [](Rgb c) { return c.b > c.g + 50 && c.r > c.g + 30; };
+  const std::vector<int> low = RowsWhere(p, 0.5, curve), high = RowsWhere(p, 3.5, curve);
+  ASSERT_FALSE(low.empty());
+  ASSERT_FALSE(high.empty());
+  EXPECT_GT(low.front() - high.front(), 15);
+}
+
+TEST_F(Timeline, ExplainsWhatItCannotDraw) {
+  ScratchDir empty;
+  struct Case {
+    std::string arguments;
+    int status;
+    const char* says;
+  } cases[] = {
+      {empty.Path() + " -o " + (out / "t.svg"), 1, "no actions.bin and no music"},
+      {show.Path(), 2, "no output file given"},
+      {show.Path() + " -o " + (out / "t.svg") + " --capture " + empty.Path(), 1, "no captured frames"},
+      {show.Path() + " -o " + (out / "t.svg") + " --width 10", 2, "--width takes"},
+      {show.Path() + " -o " + (empty / "no/such/t.svg"), 1, "cannot write"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = Tool(c.arguments);
+    EXPECT_EQ(run.status, c.status) << c.arguments;
+    EXPECT_NE(run.output.find(c.says), std::string::npos) << c.arguments << ": " << run.output;
+  }
+}
