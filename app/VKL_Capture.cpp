@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "app/VKL_AuthorConsoleView.h"
 #include "app/VKL_CaptureFrames.h"
 #include "app/VKL_CaptureProgress.h"
 #include "app/VKL_CaptureSteps.h"
@@ -133,6 +134,14 @@ int CaptureShow(DemoEngine& engine, const CaptureSettings& settings, int& frames
   loop.input = &input;
   loop.afterPresent = ReplayedFrame::AfterFrame;
   loop.afterPresentUser = &replayed;
+  // With --author the console runs as in a live show; nobody opens it.
+  AuthorConsole console(loop);
+  AuthorConsoleView consoleView;
+  consoleView.console = &console;
+  if (settings.withConsole) {
+    loop.beforePresent = DrawAuthorConsole;
+    loop.beforePresentUser = &consoleView;
+  }
   BeginMainLoop(loop);
   if (firstFrame > 0) {
     std::fprintf(stderr, "vesk: capture: replaying the show up to %.3f s (%llu frames, not written)\n",
@@ -162,7 +171,10 @@ int CaptureShow(DemoEngine& engine, const CaptureSettings& settings, int& frames
     bool& presented = frame >= firstFrame ? grabber.presented : replayed.drawn;
     presented = false;
     bool running = true;
-    while (running && !presented) running = RunLoopTurn(loop);
+    while (running && !presented) {
+      running = RunLoopTurn(loop);
+      if (settings.withConsole) console.AfterTurn();
+    }
     if (!presented) {
       interrupted = true;
       break;

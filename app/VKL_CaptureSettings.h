@@ -15,6 +15,7 @@ struct CaptureSettings {
   double startSeconds = 0.0;
   bool secondsGiven = false;
   double seconds = 0.0;
+  bool withConsole = false;  // --author: the author's console rides along, closed
 };
 
 // Option handlers for the command-line table: null when the value is good,

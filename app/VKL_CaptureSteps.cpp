@@ -27,7 +27,8 @@ bool CaptureSteps::Reach(uint64_t frame, WavFile* wav) {
   // in whole milliseconds.
   const double frameTime = startTicks + frame * 1000.0 * fpsDenominator / fpsNumerator;
   DemoEngine& engine = *loop.engine;
-  while (!loop.quitRequested && loop.updatesStarted && NextUpdateDue(loop) < frameTime) {
+  // A held show (the author's console paused it) runs no passes.
+  while (!loop.quitRequested && !loop.showHeld && loop.updatesStarted && NextUpdateDue(loop) < frameTime) {
     const double due = NextUpdateDue(loop);
     ClockSetVirtual(static_cast<uint32_t>(due));
     const uint64_t dueSamples = static_cast<uint64_t>(std::max(0.0, due - startTicks) * sampleRate / 1000.0);

@@ -64,6 +64,12 @@ const char* ApplyNoVsync(CommandLine& line, const char*) {
   return nullptr;
 }
 
+const char* ApplyAuthor(CommandLine& line, const char*) {
+  line.author = true;
+  line.capture.withConsole = true;
+  return nullptr;
+}
+
 const char* ApplyAudioOffset(CommandLine& line, const char* value) {
   constexpr long kMaxOffsetMs = 10000;
   char* stop = nullptr;
@@ -115,6 +121,7 @@ const CommandOption kCommandOptions[] = {
     {"--loop", nullptr, "skip the dialog; restart the show when the music ends", ApplyLoop},
     {"--desktop", nullptr, "skip the dialog; full screen at desktop size, with bars", ApplyDesktop},
     {"--novsync", nullptr, "draw unthrottled instead of in step with the display", ApplyNoVsync},
+    {"--author", nullptr, "F12 opens the author's console over the show", ApplyAuthor},
     {"--audio-offset", "MS", "the picture follows the sound by MS ms (negative: leads)", ApplyAudioOffset},
     {"--data", "DIR", "the folder that holds escena/", ApplyData},
     {"--capture", "DIR", "render the show headless into DIR: PNG frames, WAV, MP4", ApplyCaptureFolder},

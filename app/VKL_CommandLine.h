@@ -15,6 +15,7 @@ struct CommandLine {
   bool loop = false;
   bool desktop = false;  // --desktop: full screen at the desktop's resolution
   bool novsync = false;  // --novsync: present unthrottled
+  bool author = false;   // --author: the author's console (F12) even without keyboard recording
   int audioOffsetMs = 0;  // --audio-offset: the picture follows the sound by this much
   std::string dataDir;  // --data; empty when not given
   CaptureSettings capture;  // --capture, --fps, --start, --seconds

@@ -74,7 +74,7 @@ bool RunLoopTurn(MainLoop& loop) {
   DemoEngine& engine = *loop.engine;
   if (loop.input->windowActive) {
     engine.RenderPass();
-    engine.PlayActions();
+    if (!loop.showHeld) engine.PlayActions();
     ++loop.framesDrawn;
   }
   // Escape ends the show before the frame is shown or the show moves on.
@@ -82,11 +82,12 @@ bool RunLoopTurn(MainLoop& loop) {
     loop.quitRequested = true;
     return false;
   }
+  if (loop.beforePresent) loop.beforePresent(loop.beforePresentUser);
   if (loop.presentFrames) DisplaySwapBuffers();
   if (loop.afterPresent) loop.afterPresent(loop.afterPresentUser);
-  engine.RecordKeys(loop.input->keyDown);
+  if (loop.recordKeys) engine.RecordKeys(loop.input->keyDown);
   const double now = ClockTicks();
-  if (now >= NextUpdateDue(loop)) RunUpdateTurn(loop, now);
+  if (!loop.showHeld && now >= NextUpdateDue(loop)) RunUpdateTurn(loop, now);
   return !loop.quitRequested;
 }
 

@@ -34,6 +34,16 @@ struct MainLoop {
   // into the render target but neither composited nor presented (the hook
   // above still runs).
   bool presentFrames = true;
+
+  // The author's console: while `showHeld` (paused) no mark fires and no
+  // update pass runs, while the frame is still drawn; while `recordKeys` is
+  // off the keys are not handed to the engine's recording (the console has
+  // the keyboard). `beforePresent` runs after the frame is drawn, with the
+  // window's context current, to draw over it. Optional.
+  bool showHeld = false;
+  bool recordKeys = true;
+  void (*beforePresent)(void* user) = nullptr;
+  void* beforePresentUser = nullptr;
 };
 
 // Readies the loop for its first turn: clears colour and depth once and

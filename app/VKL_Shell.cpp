@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "app/VKL_AuthorConsoleView.h"
 #include "app/VKL_DisplayWindow.h"
 #include "app/VKL_LoadingScreen.h"
 #include "app/VKL_MainLoop.h"
@@ -135,7 +136,10 @@ int RunShell(DemoEngine& engine, const CommandLine& line) {
   MainLoop loop;
   loop.engine = &engine;
   loop.input = &input;
-  RunMainLoop(loop);
+  if (line.author || engine.keyboardRecording)
+    RunMainLoopWithConsole(loop);
+  else
+    RunMainLoop(loop);
   EndShow(engine);
   DisplayVideoQuit();
   return 0;

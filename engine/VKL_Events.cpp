@@ -197,6 +197,45 @@ void ScriptMarkList::RecordMark(uint32_t position, int action) {
   ++count;
 }
 
+void ScriptMarkList::CollectMarks(std::vector<ScriptMark>& out) const {
+  out.clear();
+  const int recorded = loaded ? newCount : 0;
+  const int stored = loaded ? loadedCount : cursor;
+  int i = 0;
+  int j = 0;
+  while (i < stored || j < recorded) {
+    if (j == recorded || (i < stored && positions[i] <= newPositions[j])) {
+      out.push_back({positions[i], actions[i], fftRecords[i]});
+      ++i;
+    } else {
+      ScriptMark mark{newPositions[j], newActions[j], newFftRecords[j]};
+      out.push_back(mark);
+      ++j;
+    }
+  }
+}
+
+void ScriptMarkList::ReplaceMarks(const std::vector<ScriptMark>& marks, uint32_t resumeAt) {
+  // The save lock and a refusal to save over the file stay as they were.
+  const bool locked = saveLocked;
+  char refusal[sizeof saveRefusal];
+  std::memcpy(refusal, saveRefusal, sizeof refusal);
+  keepRecorded = false;
+  ClearMarks();
+  saveLocked = locked;
+  std::memcpy(saveRefusal, refusal, sizeof refusal);
+  const int count = static_cast<int>(std::min<size_t>(marks.size(), kMarkCapacity));
+  for (int i = 0; i < count; ++i) {
+    positions[i] = marks[i].position;
+    actions[i] = marks[i].action;
+    fftRecords[i] = marks[i].fft;
+  }
+  loadedCount = count;
+  loaded = true;
+  // FireNext fires a mark once the music is strictly past it.
+  while (cursor < loadedCount && positions[cursor] < resumeAt) ++cursor;
+}
+
 void ScriptMarkList::SeekTo(uint32_t target) {
   seekDone = false;
   if (loadedCount == 0) return;

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 class ByteReader;
 
@@ -71,9 +72,19 @@ class ScriptMarkList {
   // marks recorded after seeking back are saved and replayed in order.
   void RecordMark(uint32_t position, int action);
   void SeekTo(uint32_t position);
+  // Every mark of both tables in position order (a recorded mark after the
+  // loaded ones of the same position); free slots are left out.
+  void CollectMarks(std::vector<ScriptMark>& out) const;
+  // Makes `marks` (in position order, at most kMarkCapacity) the loaded
+  // table, as if read from the file, with nothing recorded and nothing
+  // pending; the replay goes on with the first mark the music at `resumeAt`
+  // has not passed yet. The author's console edits the timeline with it.
+  void ReplaceMarks(const std::vector<ScriptMark>& marks, uint32_t resumeAt);
 
   void SetSaveLocked(bool locked) { saveLocked = locked; }
   bool SaveLocked() const { return saveLocked; }
+  // Why the file last loaded was refused (empty: it was read).
+  const char* LoadRefusal() const { return saveRefusal; }
   int Cursor() const { return cursor; }
   int LoadedCount() const { return loadedCount; }
   int NewCount() const { return newCount; }

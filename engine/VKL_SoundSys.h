@@ -36,6 +36,9 @@ class SoundSys {
   // (silence without music) and advances the position by them.
   void PullVirtual(uint8_t* out, size_t count);
 
+  // Holds the music (and so the show's position) or lets it go on.
+  void SetPaused(bool on) { stream.SetPaused(on); }
+  bool Paused() const { return stream.Paused(); }
   void SetShowLoop(bool on) { showLoop = on; }
   bool ShowLoop() const { return showLoop; }
   bool Ended() const { return ended; }

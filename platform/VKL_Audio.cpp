@@ -147,6 +147,7 @@ void MusicStream::Close() {
   lengthBytes = 0;
   handed = 0;
   finished = false;
+  paused = false;
   ResetClock();
 }
 
@@ -155,6 +156,7 @@ void MusicStream::ResetClock() {
 }
 
 uint64_t MusicStream::Position() const {
+  if (paused) return pausedAt;
   if (virtualAudio || !device) return handed;
   // The picture follows the sound by the offset: ask for the position heard
   // that long ago, or, for a negative offset, add that much to the heard one.
@@ -181,6 +183,23 @@ void MusicStream::SetPosition(uint64_t bytes) {
   finished = reached < 0 || handed >= lengthBytes;
   ResetClock();
   if (device) SDL_UnlockAudioDevice(device);
+}
+
+void MusicStream::SetPaused(bool on) {
+  if (!decoder || on == paused) return;
+  if (on) {
+    pausedAt = Position();
+    paused = true;
+    if (device) SDL_PauseAudioDevice(device, 1);
+    return;
+  }
+  paused = false;
+  SetPosition(pausedAt);
+  const char* why = "";
+  if (device)
+    SDL_PauseAudioDevice(device, 0);
+  else if (!Play(&why))
+    std::fprintf(stderr, "vesk: the music cannot go on: %s\n", why);
 }
 
 void MusicStream::Pull(uint8_t* out, size_t count) {

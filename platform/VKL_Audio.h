@@ -37,6 +37,11 @@ class MusicStream {
   uint64_t Position() const;
   // Moves playback to `bytes` (rounded down to a whole frame, at most the length).
   void SetPosition(uint64_t bytes);
+  // Holds the music where it is (the position stands still) or lets it go
+  // on from there. Going on opens the output device when there is none and
+  // the mode is no longer virtual (a show replayed unseen plays on aloud).
+  void SetPaused(bool on);
+  bool Paused() const { return paused; }
   // Virtual mode: decodes the next `count` bytes into `out` (silence past the
   // end) and advances the position by them.
   void Pull(uint8_t* out, size_t count);
@@ -55,6 +60,8 @@ class MusicStream {
   uint64_t lengthBytes = 0;
   uint64_t handed = 0;  // PCM bytes decoded and handed over (to the device or to Pull)
   bool finished = false;
+  bool paused = false;
+  uint64_t pausedAt = 0;
   mutable PlaybackClock clock;  // guarded by the device lock
 };
 

@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include "platform/VKL_Overlay.h"
+
 namespace {
 // Set by a window close: the quit request is handed out by the next call, as
 // a posted quit message would be.
@@ -34,6 +36,7 @@ PumpResult PumpOneEvent(WindowInput& input) {
   SDL_PumpEvents();
   SDL_Event event;
   if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0) return PumpResult::None;
+  OverlayProcessEvent(&event);
   switch (event.type) {
     case SDL_QUIT: return PumpResult::Quit;
     case SDL_KEYDOWN: SetKey(event.key, true, input); break;

@@ -11,6 +11,8 @@ bool dialogs = false;
 bool unattendedAnswer = false;
 bool oncePerFile = false;
 std::set<std::string> reportedFiles;
+void (*redirect)(const char*, const char*, void*) = nullptr;
+void* redirectUser = nullptr;
 
 Uint32 BoxFlags(NotifyKind kind) {
   switch (kind) {
@@ -20,15 +22,27 @@ Uint32 BoxFlags(NotifyKind kind) {
   }
   return SDL_MESSAGEBOX_INFORMATION;
 }
+
+void Show(const char* caption, const char* text, NotifyKind kind) {
+  if (redirect)
+    redirect(caption, text, redirectUser);
+  else if (dialogs)
+    SDL_ShowSimpleMessageBox(BoxFlags(kind), caption, text, nullptr);
+}
 }  // namespace
 
 void NotifyUseDialogs(bool on) { dialogs = on; }
 void NotifySetUnattendedAnswer(bool yes) { unattendedAnswer = yes; }
 
+void NotifySetRedirect(void (*sink)(const char* caption, const char* text, void* user), void* user) {
+  redirect = sink;
+  redirectUser = user;
+}
+
 void Notify(const char* caption, const char* text, NotifyKind kind) {
   std::fprintf(stderr, "%s: %s\n", caption, text);
   std::fflush(stderr);
-  if (dialogs) SDL_ShowSimpleMessageBox(BoxFlags(kind), caption, text, nullptr);
+  Show(caption, text, kind);
 }
 
 void NotifyFileProblemsOnce(bool on) {
@@ -40,7 +54,7 @@ void NotifyFileProblem(const char* caption, const char* text, const char* path, 
   if (oncePerFile && !reportedFiles.insert(path).second) return;
   std::fprintf(stderr, "%s: %s (%s: %s)\n", caption, text, path, why);
   std::fflush(stderr);
-  if (dialogs) SDL_ShowSimpleMessageBox(BoxFlags(kind), caption, text, nullptr);
+  Show(caption, text, kind);
 }
 
 bool AskYesNo(const char* caption, const char* text) {

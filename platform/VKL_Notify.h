@@ -21,3 +21,7 @@ void NotifySetUnattendedAnswer(bool yes);
 
 // Turns the modal boxes on or off; off by default.
 void NotifyUseDialogs(bool on);
+
+// While set, notices go to `sink` instead of a modal box (still echoed to
+// stderr): the author's console lists them over the show. Null restores the box.
+void NotifySetRedirect(void (*sink)(const char* caption, const char* text, void* user), void* user);

@@ -59,6 +59,14 @@ TEST(CommandLine, DisplayAndSoundChoices) {
   EXPECT_EQ(Parse({"--audio-offset=120"}).line.audioOffsetMs, 120);
   EXPECT_EQ(Parse({}).line.audioOffsetMs, 0);
   EXPECT_FALSE(Parse({}).line.novsync);
+  // The author's console neither skips the dialog nor is on by default; a
+  // capture takes it along (closed).
+  const Parsed author = Parse({"--author"});
+  ASSERT_EQ(author.result, ParseResult::Run);
+  EXPECT_TRUE(author.line.author);
+  EXPECT_TRUE(author.line.capture.withConsole);
+  EXPECT_FALSE(author.line.skipDialog);
+  EXPECT_FALSE(Parse({}).line.author);
 }
 
 TEST(CommandLine, HelpAndVersionAnswerAndStop) {

@@ -1,0 +1,61 @@
+#include "platform/VKL_Overlay.h"
+
+#include <GL/gl.h>
+#include <SDL2/SDL.h>
+#include <imgui.h>
+#include <imgui_impl_opengl2.h>
+#include <imgui_impl_sdl.h>
+
+#include <initializer_list>
+
+namespace {
+bool started = false;
+}  // namespace
+
+bool OverlayStart() {
+  if (started) return true;
+  SDL_Window* window = SDL_GL_GetCurrentWindow();
+  SDL_GLContext context = SDL_GL_GetCurrentContext();
+  if (!window || !context) return false;
+  ImGui::CreateContext();
+  ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini in the data folder
+  ImGui::StyleColorsDark();
+  started = ImGui_ImplSDL2_InitForOpenGL(window, context) && ImGui_ImplOpenGL2_Init();
+  if (!started) ImGui::DestroyContext();
+  return started;
+}
+
+void OverlayStop() {
+  if (!started) return;
+  ImGui_ImplOpenGL2_Shutdown();
+  ImGui_ImplSDL2_Shutdown();
+  ImGui::DestroyContext();
+  started = false;
+}
+
+bool OverlayStarted() { return started; }
+
+void OverlayBeginFrame() {
+  ImGui_ImplOpenGL2_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  ImGui::NewFrame();
+}
+
+void OverlayEndFrame() {
+  ImGui::Render();
+  const ImGuiIO& io = ImGui::GetIO();
+  // The show leaves its own state behind (generated texture coordinates for
+  // environment maps, fog, alpha test); ImGui's renderer resets only what a
+  // plain application changes. All of it comes back afterwards.
+  glPushAttrib(GL_ALL_ATTRIB_BITS);
+  for (GLenum gen : {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_Q}) glDisable(gen);
+  glDisable(GL_FOG);
+  glDisable(GL_ALPHA_TEST);
+  glViewport(0, 0, static_cast<int>(io.DisplaySize.x), static_cast<int>(io.DisplaySize.y));
+  ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
+  glPopAttrib();
+}
+
+void OverlayProcessEvent(const void* sdlEvent) {
+  if (started) ImGui_ImplSDL2_ProcessEvent(static_cast<const SDL_Event*>(sdlEvent));
+}
