@@ -10,6 +10,10 @@
 
 #include "support/ScratchDir.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 class ScratchWorkingDirectory : public testing::EmptyTestEventListener {
  public:
@@ -33,5 +37,12 @@ int main(int argc, char** argv) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   testing::InitGoogleTest(&argc, argv);
   testing::UnitTest::GetInstance()->listeners().Append(new ScratchWorkingDirectory);
-  return RUN_ALL_TESTS();
+  int status = RUN_ALL_TESTS();
+#if defined(__SANITIZE_ADDRESS__)
+  // Leaks are looked for here, while the driver's threads still stand; the
+  // check at exit can crash while they are torn down (the sanitizer run turns
+  // it off). Without leak detection this finds nothing.
+  if (__lsan_do_recoverable_leak_check() != 0) status = 1;
+#endif
+  return status;
 }
