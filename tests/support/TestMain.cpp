@@ -39,9 +39,8 @@ int main(int argc, char** argv) {
   testing::UnitTest::GetInstance()->listeners().Append(new ScratchWorkingDirectory);
   int status = RUN_ALL_TESTS();
 #if defined(__SANITIZE_ADDRESS__)
-  // Leaks are looked for here, while the driver's threads still stand; the
-  // check at exit can crash while they are torn down (the sanitizer run turns
-  // it off). Without leak detection this finds nothing.
+  // With leak detection on, leaks are looked for here, while the driver's
+  // threads still stand; without it this finds nothing.
   if (__lsan_do_recoverable_leak_check() != 0) status = 1;
 #endif
   return status;
