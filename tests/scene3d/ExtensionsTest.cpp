@@ -30,17 +30,23 @@ const char kNvNames[] = "glCombinerParameteriNV glCombinerInputNV glCombinerOutp
 struct Outcome {
   std::string messages;
   bool multitextureReady;
+  bool combinersUsable;
 };
+
+// Probes with the fake driver and puts the real entry points back, so later
+// tests in the same process never call the fake ones.
 
 Outcome Probe(const char* extensions, const char* missing) {
   driverExtensions = extensions;
   missingEntryPoints = missing;
+  const GLExtensionEntryPoints real = glExtensions;
   SetGLExtensionLoader(&kFakeLoader);
   SceneObject object;
   testing::internal::CaptureStderr();
   object.SetupGLExtensions();
-  Outcome outcome{testing::internal::GetCapturedStderr(), object.multitextureReady};
+  Outcome outcome{testing::internal::GetCapturedStderr(), object.multitextureReady, RegisterCombinersUsable()};
   SetGLExtensionLoader(nullptr);
+  glExtensions = real;
   return outcome;
 }
 }  // namespace
@@ -79,7 +85,7 @@ TEST(Extensions, MessagesAndReadinessPerDriver) {
     EXPECT_EQ(o.messages, c.messages);
     EXPECT_EQ(o.multitextureReady, c.ready);
     if (c.combinersUsable >= 0) {
-      EXPECT_EQ(RegisterCombinersUsable(), c.combinersUsable == 1);
+      EXPECT_EQ(o.combinersUsable, c.combinersUsable == 1);
     }
   }
 }
