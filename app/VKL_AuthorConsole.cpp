@@ -5,6 +5,7 @@
 
 #include "platform/VKL_Clock.h"
 #include "platform/VKL_Notify.h"
+#include "platform/VKL_RegularFile.h"
 
 namespace {
 constexpr uint32_t kRateWindowMs = 2000;
@@ -23,8 +24,9 @@ constexpr uint8_t kVkOpenBracket = 0xDB;
 constexpr uint8_t kVkCloseBracket = 0xDD;
 }  // namespace
 
-AuthorConsole::AuthorConsole(MainLoop& loop) : loop(loop), opening(RememberShowOpening(*loop.engine)) {
-  TakeFileStamps();
+AuthorConsole::AuthorConsole(MainLoop& loop, const ShowBuild& build)
+    : loop(loop), build(build), files(std::make_unique<ShowFiles>(loop.engine->musicFile)) {
+  marksStamp = StampOf(kMarksFile);
   lastPoll = ClockTicks();
   NotifySetRedirect([](const char* caption, const char* text, void* self) {
     static_cast<AuthorConsole*>(self)->AddNotice(std::string(caption) + ": " + text);
@@ -122,7 +124,9 @@ void AuthorConsole::StepPass() {
 }
 
 void AuthorConsole::ReplayTo(uint32_t bytes) {
-  ReplayShowTo(loop, opening, Marks(), bytes, paused);
+  ReadRelativePathsFrom(files->Folder().empty() ? nullptr : files->Folder().c_str());
+  ReplayShowTo(loop, build, Marks(), bytes, paused);
+  ReadRelativePathsFrom(nullptr);
   rates.clear();  // the clock may have jumped
 }
 
@@ -223,7 +227,7 @@ bool AuthorConsole::Save() {
     return false;
   }
   const bool saved = loop.engine->marks.SaveFile(kMarksFile);
-  TakeFileStamps();  // our own save is not a change to reload
+  marksStamp = StampOf(kMarksFile);  // our own save is not a change to reload
   if (saved) AddNotice("marks saved");
   return saved;
 }
