@@ -5,7 +5,6 @@
 
 #include "platform/VKL_Clock.h"
 #include "platform/VKL_Notify.h"
-#include "platform/VKL_RegularFile.h"
 
 namespace {
 constexpr uint32_t kRateWindowMs = 2000;
@@ -26,6 +25,7 @@ constexpr uint8_t kVkCloseBracket = 0xDD;
 
 AuthorConsole::AuthorConsole(MainLoop& loop, const ShowBuild& build)
     : loop(loop), build(build), files(std::make_unique<ShowFiles>(loop.engine->musicFile)) {
+  this->build.filesFolder = files->Folder();
   marksStamp = StampOf(kMarksFile);
   lastPoll = ClockTicks();
   NotifySetRedirect([](const char* caption, const char* text, void* self) {
@@ -124,9 +124,7 @@ void AuthorConsole::StepPass() {
 }
 
 void AuthorConsole::ReplayTo(uint32_t bytes) {
-  ReadRelativePathsFrom(files->Folder().empty() ? nullptr : files->Folder().c_str());
   ReplayShowTo(loop, build, Marks(), bytes, paused);
-  ReadRelativePathsFrom(nullptr);
   rates.clear();  // the clock may have jumped
 }
 

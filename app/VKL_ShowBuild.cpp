@@ -4,6 +4,7 @@
 
 #include "engine/VKL_Config.h"
 #include "engine/VKL_Random.h"
+#include "platform/VKL_RegularFile.h"
 
 namespace {
 void BuildInto(DemoEngine& engine, const ShowBuild& build) {
@@ -31,6 +32,8 @@ void RebuildShow(DemoEngine& engine, const ShowBuild& build) {
   engine.ReleaseGLObjects();
   engine.~DemoEngine();
   new (&engine) DemoEngine();
+  if (!build.filesFolder.empty()) ReadRelativePathsFrom(build.filesFolder.c_str());
   BuildInto(engine, build);
   engine.StartMusic(kMusicDataOffset);
+  ReadRelativePathsFrom(nullptr);
 }

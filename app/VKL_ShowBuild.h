@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "app/VKL_SetupOptions.h"
 #include "engine/VKL_DemoEngine.h"
@@ -14,6 +15,9 @@ struct ShowBuild {
   int placeX = 0;  // where the composite puts the frame on the window
   int placeY = 0;
   uint32_t randomState = 1;  // the random generator's state when the build began
+  // Where RebuildShow reads the show's files (and the music) from: a folder
+  // holding escena/ (ShowFiles); empty: the working directory.
+  std::string filesFolder;
 };
 
 // Reads the configuration and builds the show into a freshly constructed
@@ -22,7 +26,8 @@ struct ShowBuild {
 ShowBuild BuildShowFromFiles(DemoEngine& engine, const SetupOptions& options, int width, int height);
 
 // Brings `engine` back to the state BuildShowFromFiles left it in, from the
-// show's files as they are now, then starts its music from the beginning;
+// show's files as they are now (in build.filesFolder when it is set), then
+// starts its music from the beginning;
 // its timeline is empty. The old build's GL objects are given back, the
 // engine is constructed afresh (nothing the show did survives) and the
 // random generator restarts where the build began. The window's context is
