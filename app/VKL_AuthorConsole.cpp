@@ -23,8 +23,10 @@ constexpr uint8_t kVkOpenBracket = 0xDB;
 constexpr uint8_t kVkCloseBracket = 0xDD;
 }  // namespace
 
-AuthorConsole::AuthorConsole(MainLoop& loop) : loop(loop), opening(RememberShowOpening(*loop.engine)) {
-  TakeFileStamps();
+AuthorConsole::AuthorConsole(MainLoop& loop, const ShowBuild& build)
+    : loop(loop), build(build), files(std::make_unique<ShowFiles>(loop.engine->musicFile)) {
+  this->build.filesFolder = files->Folder();
+  marksStamp = StampOf(kMarksFile);
   lastPoll = ClockTicks();
   NotifySetRedirect([](const char* caption, const char* text, void* self) {
     static_cast<AuthorConsole*>(self)->AddNotice(std::string(caption) + ": " + text);
@@ -122,7 +124,7 @@ void AuthorConsole::StepPass() {
 }
 
 void AuthorConsole::ReplayTo(uint32_t bytes) {
-  ReplayShowTo(loop, opening, Marks(), bytes, paused);
+  ReplayShowTo(loop, build, Marks(), bytes, paused);
   rates.clear();  // the clock may have jumped
 }
 
@@ -223,7 +225,7 @@ bool AuthorConsole::Save() {
     return false;
   }
   const bool saved = loop.engine->marks.SaveFile(kMarksFile);
-  TakeFileStamps();  // our own save is not a change to reload
+  marksStamp = StampOf(kMarksFile);  // our own save is not a change to reload
   if (saved) AddNotice("marks saved");
   return saved;
 }

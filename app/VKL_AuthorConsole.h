@@ -1,10 +1,13 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/VKL_MainLoop.h"
+#include "app/VKL_ShowBuild.h"
+#include "app/VKL_ShowFiles.h"
 #include "app/VKL_ShowReplay.h"
 #include "engine/VKL_Events.h"
 
@@ -14,13 +17,15 @@ constexpr uint8_t kConsoleKey = 0x7B;  // F12: no action of the keyboard table u
 // how it is drawn (VKL_AuthorConsoleView). Closed, it changes nothing: the
 // show draws, fires and records as without it. Open, it has the keyboard (no
 // marks are recorded) and can hold the show, step it, seek it, loop a span
-// and edit the timeline. Seeks and loops reach their position by replaying
-// the show from the beginning of the music, so the state there is the state
-// a run from 0 has.
+// and edit the timeline. Seeks, loops and reloads reach their position by
+// building the show again and replaying it from the beginning of the music
+// (ReplayShowTo), so the state there is the state a run from 0 has; the
+// build reads the console's copies of the show's files (ShowFiles).
 class AuthorConsole {
  public:
-  // `loop` is ready to run a show that StartShow has just started.
-  explicit AuthorConsole(MainLoop& loop);
+  // `loop` is ready to run a show that StartShow has just started, built
+  // as `build` says.
+  AuthorConsole(MainLoop& loop, const ShowBuild& build);
   ~AuthorConsole();
   AuthorConsole(const AuthorConsole&) = delete;
   AuthorConsole& operator=(const AuthorConsole&) = delete;
@@ -81,10 +86,12 @@ class AuthorConsole {
   bool Save();
 
   // Live reload: about once a second (show clock) the console looks at
-  // escena/actions.bin and escena/Config.ini; a file that changed is read
-  // again and the show goes on from the same position in the state the new
-  // version gives there. A file that cannot be read keeps the version that
-  // was playing. Returns true when something was reloaded.
+  // escena/actions.bin and the show's files (ShowFiles: scenes, picture
+  // containers, glow pictures, Config.ini); a file that changed and reads
+  // whole becomes the played version and the show goes on from the same
+  // position in the state a run from 0 has with it. A file that cannot be
+  // read whole keeps the version that was playing, with a notice. Returns
+  // true when something was reloaded.
   bool ReloadChangedFiles();
   // Notices of the show (reloads, files that failed), newest last; while
   // the console exists they are shown here instead of in a modal box.
@@ -105,9 +112,8 @@ class AuthorConsole {
     bool operator!=(const FileStamp& o) const { return modified != o.modified || size != o.size; }
   };
   static FileStamp StampOf(const char* path);
-  void TakeFileStamps();
   bool ReloadMarks();
-  bool ReloadConfig();
+  bool TakeChangedShowFiles();
   struct RateSample {
     uint32_t tick;
     uint64_t passes;
@@ -118,7 +124,8 @@ class AuthorConsole {
   float RateOver(uint64_t RateSample::*count) const;
 
   MainLoop& loop;
-  ShowOpening opening;
+  ShowBuild build;
+  std::unique_ptr<ShowFiles> files;
   bool open = false;
   bool paused = false;
   bool keyWasDown[kVirtualKeyCount] = {};
@@ -133,7 +140,6 @@ class AuthorConsole {
   uint64_t frames = 0;
   std::deque<RateSample> rates;
   FileStamp marksStamp;
-  FileStamp configStamp;
   uint32_t lastPoll = 0;
   std::deque<std::string> notices;
 };

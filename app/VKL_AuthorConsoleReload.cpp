@@ -1,10 +1,9 @@
-// The author's console: live reload of the timeline and the configuration.
+// The author's console: live reload of the timeline and of the show's files.
 #include <sys/stat.h>
 
 #include <memory>
 
 #include "app/VKL_AuthorConsole.h"
-#include "engine/VKL_Config.h"
 
 AuthorConsole::FileStamp AuthorConsole::StampOf(const char* path) {
   struct stat info;
@@ -13,24 +12,38 @@ AuthorConsole::FileStamp AuthorConsole::StampOf(const char* path) {
           static_cast<long long>(info.st_size)};
 }
 
-void AuthorConsole::TakeFileStamps() {
-  marksStamp = StampOf(kMarksFile);
-  configStamp = StampOf(kConfigFile);
-}
-
 bool AuthorConsole::ReloadChangedFiles() {
   const FileStamp marksNow = StampOf(kMarksFile);
-  const FileStamp configNow = StampOf(kConfigFile);
-  bool reloaded = false;
-  if (configNow != configStamp) {
-    configStamp = configNow;
-    reloaded = ReloadConfig() || reloaded;
-  }
+  const std::vector<ScriptMark> before = Marks();
+  const bool showFilesTaken = TakeChangedShowFiles();
+  bool marksRead = false;
   if (marksNow != marksStamp) {
     marksStamp = marksNow;
-    reloaded = ReloadMarks() || reloaded;
+    marksRead = ReloadMarks();
   }
-  return reloaded;
+  if (marksRead) {
+    undo.push_back(before);  // the marks that were playing can be had back
+    redo.clear();
+    selected = -1;
+  }
+  if (!showFilesTaken && !marksRead) return false;
+  ReplayTo(Position());
+  return true;
+}
+
+// Each changed file that reads whole becomes the played version.
+bool AuthorConsole::TakeChangedShowFiles() {
+  bool taken = false;
+  for (const std::string& path : files->Changed()) {
+    std::string why;
+    if (files->Take(path, why)) {
+      AddNotice(path + " reloaded");
+      taken = true;
+    } else {
+      AddNotice(path + " cannot be read whole (" + why + "): the version that was playing stays");
+    }
+  }
+  return taken;
 }
 
 // A file cut short (a tool still writing it) or refused keeps the marks
@@ -50,27 +63,7 @@ bool AuthorConsole::ReloadMarks() {
     AddNotice(std::string(kMarksFile) + " cannot be read whole: the marks that were playing stay");
     return false;
   }
-  undo.push_back(Marks());
-  redo.clear();
-  ReplayShowTo(loop, opening, read, Position(), paused);
-  rates.clear();
-  selected = -1;
+  loop.engine->marks.ReplaceMarks(read, Position());
   AddNotice(std::string(kMarksFile) + " reloaded: " + std::to_string(read.size()) + " marks");
-  return true;
-}
-
-// ReadConfig keeps the settings that were playing when the file cannot be
-// read (and says why); a good file changes the switches, and the show is
-// brought back to the same position under them.
-bool AuthorConsole::ReloadConfig() {
-  if (configStamp.size < 0 || configStamp.size > kMaxConfigBytes) {
-    AddNotice(std::string(kConfigFile) + " cannot be read: the settings that were playing stay");
-    return false;
-  }
-  DemoEngine& engine = *loop.engine;
-  engine.ReadConfig(kConfigFile);
-  ReplayShowTo(loop, opening, Marks(), Position(), paused);
-  rates.clear();
-  AddNotice(std::string(kConfigFile) + " reloaded");
   return true;
 }

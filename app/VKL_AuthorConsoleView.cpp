@@ -177,9 +177,9 @@ void DrawAuthorConsole(void* user) {
   OverlayEndFrame();
 }
 
-void RunMainLoopWithConsole(MainLoop& loop) {
+void RunMainLoopWithConsole(MainLoop& loop, const ShowBuild& build) {
   constexpr int kWaveColumns = 2048;
-  AuthorConsole console(loop);
+  AuthorConsole console(loop, build);
   AuthorConsoleView view;
   view.console = &console;
   DemoEngine& engine = *loop.engine;

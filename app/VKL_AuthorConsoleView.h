@@ -17,5 +17,6 @@ struct AuthorConsoleView {
 void DrawAuthorConsole(void* user);
 
 // Runs the main loop with the author's console: F12 opens and closes it over
-// the show. Without an ImGui overlay (no GL window) the show runs without it.
-void RunMainLoopWithConsole(MainLoop& loop);
+// the show (built as `build` says). Without an ImGui overlay (no GL window)
+// the show runs without it.
+void RunMainLoopWithConsole(MainLoop& loop, const ShowBuild& build);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "app/VKL_AuthorConsoleView.h"
@@ -15,6 +16,7 @@
 #include "app/VKL_DisplayWindow.h"
 #include "app/VKL_MainLoop.h"
 #include "app/VKL_Shell.h"
+#include "app/VKL_ShowReplay.h"
 #include "platform/VKL_Audio.h"
 #include "platform/VKL_Clock.h"
 #include "platform/VKL_Display.h"
@@ -87,21 +89,9 @@ bool CountFrames(const SoundSys& sound, const CaptureSettings& s, uint64_t first
   return true;
 }
 
-// Marks frames drawn while replaying (they are not read back).
-struct ReplayedFrame {
-  bool drawn = false;
-  static void AfterFrame(void* self) { static_cast<ReplayedFrame*>(self)->drawn = true; }
-};
-
-// Replay draws frames into the render target only: no composite, no present.
-void SetReplaying(MainLoop& loop, bool on) {
-  loop.engine->compositeOn = !on;
-  loop.presentFrames = !on;
-}
-
 }  // namespace
 
-int CaptureShow(DemoEngine& engine, const CaptureSettings& settings, int& framesWritten) {
+int CaptureShow(DemoEngine& engine, const CaptureSettings& settings, int& framesWritten, const ShowBuild& build) {
   framesWritten = 0;
   std::error_code fsError;
   std::filesystem::create_directories(settings.folder, fsError);
@@ -127,63 +117,55 @@ int CaptureShow(DemoEngine& engine, const CaptureSettings& settings, int& frames
   if (!video.Start(settings.folder, settings, width, height, error)) return Fail(error);
   FrameGrabber grabber;
   grabber.Start(settings.folder, width, height, video.Encoding() ? &video : nullptr);
-  ReplayedFrame replayed;
   WindowInput input;
   MainLoop loop;
   loop.engine = &engine;
   loop.input = &input;
-  loop.afterPresent = ReplayedFrame::AfterFrame;
-  loop.afterPresentUser = &replayed;
+  loop.afterPresent = FrameGrabber::AfterPresent;
+  loop.afterPresentUser = &grabber;
   // With --author the console runs as in a live show; nobody opens it.
-  AuthorConsole console(loop);
+  std::unique_ptr<AuthorConsole> console;
   AuthorConsoleView consoleView;
-  consoleView.console = &console;
   if (settings.withConsole) {
+    console = std::make_unique<AuthorConsole>(loop, build);
+    consoleView.console = console.get();
     loop.beforePresent = DrawAuthorConsole;
     loop.beforePresentUser = &consoleView;
   }
   BeginMainLoop(loop);
+
+  CaptureSteps steps(loop, settings.fpsNumerator, settings.fpsDenominator, rate, channels);
+  bool interrupted = false;  // asked to quit (Ctrl+C, SIGTERM) before the span was done
+  bool writing = true;       // false: the music ended the show before the first written frame
   if (firstFrame > 0) {
     std::fprintf(stderr, "vesk: capture: replaying the show up to %.3f s (%llu frames, not written)\n",
                  settings.startSeconds, static_cast<unsigned long long>(firstFrame));
-    SetReplaying(loop, true);
+    writing = ReplayFrames(loop, steps, firstFrame, CaptureStopRequested);
   }
-
-  CaptureSteps steps(loop, settings.fpsNumerator, settings.fpsDenominator, rate, channels);
   CaptureProgress progress;
-  bool writing = false;
-  bool interrupted = false;  // asked to quit (Ctrl+C, SIGTERM) before the span was done
-  uint64_t drawn = 0;        // frames drawn, replayed ones included
-  for (uint64_t frame = 0; frame < firstFrame + frames && !grabber.Failed() && wav.Error().empty(); ++frame) {
+  uint64_t drawn = firstFrame;  // frames drawn, replayed ones included
+  if (writing) progress.Begin(static_cast<int>(frames));
+  for (uint64_t frame = firstFrame; writing && frame < firstFrame + frames && !grabber.Failed() && wav.Error().empty();
+       ++frame) {
     if (CaptureStopRequested()) {
       interrupted = true;
       break;
     }
-    if (frame == firstFrame) {
-      SetReplaying(loop, false);
-      loop.afterPresent = FrameGrabber::AfterPresent;
-      loop.afterPresentUser = &grabber;
-      progress.Begin(static_cast<int>(frames));
-      writing = true;
-    }
     // The music before this frame belongs to the written frames after the first.
     if (!steps.Reach(frame, frame > firstFrame ? &wav : nullptr)) break;  // the music ended the show
-    bool& presented = frame >= firstFrame ? grabber.presented : replayed.drawn;
-    presented = false;
+    grabber.presented = false;
     bool running = true;
-    while (running && !presented) {
+    while (running && !grabber.presented) {
       running = RunLoopTurn(loop);
-      if (settings.withConsole) console.AfterTurn();
+      if (console) console->AfterTurn();
     }
-    if (!presented) {
+    if (!grabber.presented) {
       interrupted = true;
       break;
     }
     drawn = frame + 1;
-    if (frame >= firstFrame) {
-      framesWritten = grabber.Grabbed();
-      progress.Update(framesWritten);
-    }
+    framesWritten = grabber.Grabbed();
+    progress.Update(framesWritten);
     if (!running) break;
   }
   if (writing) {
@@ -232,9 +214,9 @@ int RunCapture(DemoEngine& engine, const CommandLine& line) {
     return Fail("the window for the frames could not be opened");
   }
   DisplaySetVsync(false);
-  StartShow(engine, options, width, height);
+  const ShowBuild build = StartShow(engine, options, width, height);
   int frames = 0;
-  const int status = CaptureShow(engine, line.capture, frames);
+  const int status = CaptureShow(engine, line.capture, frames, build);
   EndShow(engine);
   DisplayVideoQuit();
   if (status == 0)

@@ -5,6 +5,7 @@
 #include "app/VKL_CaptureSettings.h"
 #include "app/VKL_CaptureSteps.h"
 #include "app/VKL_CommandLine.h"
+#include "app/VKL_ShowBuild.h"
 #include "engine/VKL_DemoEngine.h"
 
 // File names inside the capture folder.
@@ -19,6 +20,8 @@ constexpr const char* kCaptureVideoFile = "video.mp4";
 int RunCapture(DemoEngine& engine, const CommandLine& line);
 
 // The frame loop alone, for a show that is already started in the current
-// window: writes frames, WAV and video into settings.folder. Returns the
-// exit status; `framesWritten` tells how many frames were captured.
-int CaptureShow(DemoEngine& engine, const CaptureSettings& settings, int& framesWritten);
+// window (built as `build` says; the author's console needs it): writes
+// frames, WAV and video into settings.folder. Returns the exit status;
+// `framesWritten` tells how many frames were captured.
+int CaptureShow(DemoEngine& engine, const CaptureSettings& settings, int& framesWritten,
+                const ShowBuild& build = ShowBuild());

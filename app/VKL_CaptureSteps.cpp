@@ -4,6 +4,14 @@
 
 #include "platform/VKL_Clock.h"
 
+namespace {
+// Due times and frame moments are sums of fractional periods, rounded
+// differently at different clock readings: a pass due at a frame's moment
+// (to within this) counts as due at it, not before it, so a show started at
+// any tick runs its passes and frames in the same order.
+constexpr double kMomentSlackMs = 1e-5;
+}  // namespace
+
 uint64_t CaptureFrameTicks(uint64_t frame, int fpsNumerator, int fpsDenominator) {
   return frame * 1000u * static_cast<uint64_t>(fpsDenominator) / static_cast<uint64_t>(fpsNumerator);
 }
@@ -18,17 +26,27 @@ CaptureSteps::CaptureSteps(MainLoop& loop, int fpsNumerator, int fpsDenominator,
       channels(channels) {}
 
 bool CaptureSteps::Reach(uint64_t frame, WavFile* wav) {
+  // The frame's moment in fractional ms: due times are compared exactly, not
+  // in whole milliseconds.
+  return ReachMoment(frame * 1000.0 * fpsDenominator / fpsNumerator,
+                     CaptureFrameSamples(frame, sampleRate, fpsNumerator, fpsDenominator),
+                     static_cast<uint32_t>(CaptureFrameTicks(frame, fpsNumerator, fpsDenominator)), wav);
+}
+
+bool CaptureSteps::ReachSample(uint64_t sample, WavFile* wav) {
+  const double time = sample * 1000.0 / sampleRate;
+  return ReachMoment(time, sample, static_cast<uint32_t>(time), wav);
+}
+
+bool CaptureSteps::ReachMoment(double time, uint64_t frameSamples, uint32_t ticks, WavFile* wav) {
   if (!started) {
     startTicks = ClockTicks();
     started = true;
   }
-  const uint64_t frameSamples = CaptureFrameSamples(frame, sampleRate, fpsNumerator, fpsDenominator);
-  // The frame's moment in fractional ms: due times are compared exactly, not
-  // in whole milliseconds.
-  const double frameTime = startTicks + frame * 1000.0 * fpsDenominator / fpsNumerator;
+  const double frameTime = startTicks + time;
   DemoEngine& engine = *loop.engine;
   // A held show (the author's console paused it) runs no passes.
-  while (!loop.quitRequested && !loop.showHeld && loop.updatesStarted && NextUpdateDue(loop) < frameTime) {
+  while (!loop.quitRequested && !loop.showHeld && loop.updatesStarted && NextUpdateDue(loop) < frameTime - kMomentSlackMs) {
     const double due = NextUpdateDue(loop);
     ClockSetVirtual(static_cast<uint32_t>(due));
     const uint64_t dueSamples = static_cast<uint64_t>(std::max(0.0, due - startTicks) * sampleRate / 1000.0);
@@ -39,7 +57,7 @@ bool CaptureSteps::Reach(uint64_t frame, WavFile* wav) {
   }
   if (loop.quitRequested) return false;
   PullSamplesTo(frameSamples, wav);
-  ClockSetVirtual(startTicks + static_cast<uint32_t>(CaptureFrameTicks(frame, fpsNumerator, fpsDenominator)));
+  ClockSetVirtual(startTicks + ticks);
   return true;
 }
 

@@ -25,11 +25,17 @@ class CaptureSteps {
   // and sets the clock to it; the music pulled on the way goes to `wav`
   // unless it is null. False when the music ended the show on the way.
   bool Reach(uint64_t frame, WavFile* wav);
+  // As Reach, for the moment music sample `sample` (counted from the first
+  // moment) begins: a moment between two frames of the grid.
+  bool ReachSample(uint64_t sample, WavFile* wav);
   // Pulls the music up to frame `frame`'s moment without running passes (the
   // end of the captured span).
   void PullMusicTo(uint64_t frame, WavFile* wav);
 
  private:
+  // The moment `time` (fractional ms), `samples` into the music, shown at
+  // tick `ticks` from the start.
+  bool ReachMoment(double time, uint64_t samples, uint32_t ticks, WavFile* wav);
   void PullSamplesTo(uint64_t target, WavFile* wav);
 
   MainLoop& loop;

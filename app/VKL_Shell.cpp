@@ -9,6 +9,7 @@
 #include "app/VKL_LoadingScreen.h"
 #include "app/VKL_MainLoop.h"
 #include "app/VKL_SetupDialogView.h"
+#include "engine/VKL_Config.h"
 #include "platform/VKL_Audio.h"
 #include "platform/VKL_Clock.h"
 #include "platform/VKL_Display.h"
@@ -18,7 +19,6 @@
 namespace {
 // The loading picture stays on screen this long after the build.
 constexpr uint32_t kLoadingPauseMs = 2000;
-constexpr uint32_t kMusicDataOffset = 343770;
 
 void ClearBuffers() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
 
@@ -79,19 +79,16 @@ SetupOptions OptionsFromCommandLine(const CommandLine& line, int& width, int& he
   return options;
 }
 
-void StartShow(DemoEngine& engine, const SetupOptions& options, int width, int height) {
+ShowBuild StartShow(DemoEngine& engine, const SetupOptions& options, int width, int height) {
   ShowLoadingScreen(width, height);
-  engine.ReadConfig("escena/Config.ini");
-  engine.SetDetailMaps(options.detailMaps);
-  engine.BuildShow(static_cast<float>(width), static_cast<float>(height), options.colorBits);
-  engine.SetShowLoop(options.showLoop);
-  engine.WarmUpScenes();
+  const ShowBuild build = BuildShowFromFiles(engine, options, width, height);
   ClockSleep(kLoadingPauseMs);  // the loading picture stays on screen
   ClearBothBuffers();
   engine.StartMusic(kMusicDataOffset);
   engine.PrepareTimeline("escena/actions.bin");
   engine.currentScene = 0;
   engine.currentCamera = 0;
+  return build;
 }
 
 void EndShow(DemoEngine& engine) {
@@ -129,15 +126,17 @@ int RunShell(DemoEngine& engine, const CommandLine& line) {
     DisplayVideoQuit();
     return 1;
   }
-  StartShow(engine, options, width, height);
+  ShowBuild build = StartShow(engine, options, width, height);
   engine.renderTarget.SetPlacement(place.x, place.y);
+  build.placeX = place.x;
+  build.placeY = place.y;
   if (headless) std::fprintf(stderr, "vesk: playing headless, nothing is shown; Ctrl+C ends the show\n");
   WindowInput input;
   MainLoop loop;
   loop.engine = &engine;
   loop.input = &input;
   if (line.author || engine.keyboardRecording)
-    RunMainLoopWithConsole(loop);
+    RunMainLoopWithConsole(loop, build);
   else
     RunMainLoop(loop);
   EndShow(engine);

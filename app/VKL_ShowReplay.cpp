@@ -1,77 +1,81 @@
 #include "app/VKL_ShowReplay.h"
 
-#include "app/VKL_CaptureSteps.h"
+#include <string>
+
 #include "platform/VKL_Audio.h"
 #include "platform/VKL_Clock.h"
 
 namespace {
-// Tells the replay that a turn drew its frame.
+// Tells the replay that a turn drew (or passed) its frame.
 struct DrawnFlag {
   bool drawn = false;
   static void Set(void* self) { static_cast<DrawnFlag*>(self)->drawn = true; }
 };
 }  // namespace
 
-ShowOpening RememberShowOpening(const DemoEngine& engine) {
-  return {engine.updateRate, engine.secondSceneOn, engine.secondScene, engine.currentScene, engine.currentCamera};
+bool ReplayFrames(MainLoop& loop, CaptureSteps& steps, uint64_t frames, bool (*stopRequested)()) {
+  DemoEngine& engine = *loop.engine;
+  const MainLoop saved = loop;
+  DrawnFlag flag;
+  loop.presentFrames = false;
+  loop.recordKeys = false;
+  loop.beforePresent = nullptr;
+  loop.afterPresent = DrawnFlag::Set;
+  loop.afterPresentUser = &flag;
+  bool reached = true;
+  engine.replayingFrames = true;
+  for (uint64_t frame = 0; frame < frames && reached; ++frame) {
+    if ((stopRequested && stopRequested()) || !steps.Reach(frame, nullptr)) {
+      reached = false;
+      break;
+    }
+    flag.drawn = false;
+    while (!flag.drawn && RunLoopTurn(loop)) {
+    }
+    reached = flag.drawn;
+  }
+  engine.replayingFrames = false;
+  loop.presentFrames = saved.presentFrames;
+  loop.recordKeys = saved.recordKeys;
+  loop.beforePresent = saved.beforePresent;
+  loop.afterPresent = saved.afterPresent;
+  loop.afterPresentUser = saved.afterPresentUser;
+  return reached;
 }
 
-void ReplayShowTo(MainLoop& loop, const ShowOpening& opening, const std::vector<ScriptMark>& marks, uint32_t target,
+void ReplayShowTo(MainLoop& loop, const ShowBuild& build, const std::vector<ScriptMark>& marks, uint32_t target,
                   bool holdMusic) {
   DemoEngine& engine = *loop.engine;
-  if (!engine.soundSys.IsOpen()) return;
   const bool realClock = !ClockIsVirtual();
   const bool realAudio = !AudioIsVirtual();
   // Always from tick 0: update passes and frames that fall due together are
   // then ordered the same way on every replay.
   ClockUseVirtual(0);
   AudioUseVirtual(true);
-
-  engine.ResetShowState();
-  engine.updateRate = opening.updateRate;
-  engine.secondSceneOn = opening.secondSceneOn;
-  engine.secondScene = opening.secondScene;
-  engine.currentScene = opening.currentScene;
-  engine.currentCamera = opening.currentCamera;
-  engine.pulseOn = engine.pulseRising = false;
-  engine.pulseTurns = 0;
-  engine.pulse = 0.0f;
-  for (FlashOverlay& flash : engine.flashes) {
-    flash.Stop();
-    flash.idle = true;  // no hidden fade left running either
-  }
+  const bool locked = engine.marks.SaveLocked();
+  const std::string refusal = engine.marks.LoadRefusal();
+  RebuildShow(engine, build);
   engine.marks.ReplaceMarks(marks, 0);
-  // The music may be gone now (a configuration naming another file): the
-  // show then starts again from its opening without it.
-  if (!engine.soundSys.IsOpen() || engine.soundSys.LengthBytes() == 0) target = 0;
-  else if (target >= engine.soundSys.LengthBytes()) target = engine.soundSys.LengthBytes() - 1;
+  engine.marks.RestoreSaveGuards(locked, refusal.c_str());
 
-  MainLoop saved = loop;
-  DrawnFlag flag;
-  loop.updatesStarted = false;
-  loop.quitRequested = false;
+  // The loop's schedule starts again as at the show's first turn.
+  const bool held = loop.showHeld;
   loop.showHeld = false;
-  loop.recordKeys = false;
-  loop.presentFrames = false;
-  loop.beforePresent = nullptr;
-  loop.afterPresent = DrawnFlag::Set;
-  loop.afterPresentUser = &flag;
-  engine.compositeOn = false;
-  CaptureSteps steps(loop, kReplayFps, 1, engine.soundSys.Rate(), engine.soundSys.Channels());
-  for (uint64_t frame = 0; engine.soundSys.GetPosition() < target; ++frame) {
-    if (!steps.Reach(frame, nullptr)) break;
-    flag.drawn = false;
-    while (!flag.drawn && RunLoopTurn(loop)) {
-    }
-    if (!flag.drawn) break;
+  loop.quitRequested = false;
+  loop.updatesStarted = false;
+  loop.lastUpdateDue = 0.0;
+  SoundSys& sound = engine.soundSys;
+  uint64_t targetSample = 0;
+  if (sound.IsOpen() && sound.LengthBytes() > 0) {
+    const uint32_t bytesPerSample = static_cast<uint32_t>(sound.Channels()) * 2;
+    targetSample = (target < sound.LengthBytes() ? target : sound.LengthBytes() - 1) / bytesPerSample;
+    CaptureSteps steps(loop, kReplayFps, 1, sound.Rate(), sound.Channels());
+    // The grid frames that begin before the target, then the target itself.
+    const uint64_t rate = static_cast<uint64_t>(sound.Rate());
+    const uint64_t frames = (targetSample * kReplayFps + rate - 1) / rate;
+    if (ReplayFrames(loop, steps, frames)) steps.ReachSample(targetSample, nullptr);
   }
-  engine.compositeOn = true;
-  loop.presentFrames = saved.presentFrames;
-  loop.recordKeys = saved.recordKeys;
-  loop.showHeld = saved.showHeld;
-  loop.beforePresent = saved.beforePresent;
-  loop.afterPresent = saved.afterPresent;
-  loop.afterPresentUser = saved.afterPresentUser;
+  loop.showHeld = held;
 
   // Back to the mode the show ran in, the update schedule kept in step.
   const double sinceDue = ClockTicks() - loop.lastUpdateDue;
@@ -81,6 +85,6 @@ void ReplayShowTo(MainLoop& loop, const ShowOpening& opening, const std::vector<
   }
   if (realAudio) AudioUseVirtual(false);
   // Held or not, a real device plays on from where the replay ended.
-  if (holdMusic || realAudio) engine.soundSys.SetPaused(true);
-  if (!holdMusic && realAudio) engine.soundSys.SetPaused(false);
+  if (holdMusic || realAudio) sound.SetPaused(true);
+  if (!holdMusic && realAudio) sound.SetPaused(false);
 }

@@ -2,30 +2,30 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/VKL_CaptureSteps.h"
 #include "app/VKL_MainLoop.h"
+#include "app/VKL_ShowBuild.h"
 #include "engine/VKL_Events.h"
 
-// The engine switches a show starts with, right after StartShow; the loop
-// restart leaves them as the show left them, a run from the beginning does not.
-constexpr int kReplayFps = 10;
+// The frame grid of the console's replays: that of a capture at its default
+// rate, so a seek shows what `vesk --capture DIR --start S` shows at S.
+constexpr int kReplayFps = 30;
 
-struct ShowOpening {
-  int updateRate = 30;
-  bool secondSceneOn = false;
-  int secondScene = 0;
-  int currentScene = 0;
-  int currentCamera = 0;
-};
-ShowOpening RememberShowOpening(const DemoEngine& engine);
+// Runs frames 0 .. frames - 1 of `steps`' grid unseen, as a capture runs
+// them (every update pass and mark at its time) but without drawing their
+// pixels or presenting them (DemoEngine::replayingFrames). The next frame of
+// the grid is then the first to be shown, the same as after a run that drew
+// every frame. False
+// when the show ended on the way (the music without loop, a quit, or
+// `stopRequested` answering true).
+bool ReplayFrames(MainLoop& loop, CaptureSteps& steps, uint64_t frames, bool (*stopRequested)() = nullptr);
 
 // Brings a running show to music position `target` in the state a run from
-// the beginning of the music has there: the show restarts as a looping show
-// does (and its flashes go out), with `marks` as its timeline, and is replayed unseen on the virtual
-// clock and virtual audio, frame by frame as a capture steps it, so every
-// update pass and every mark on the way runs at its time. The show then goes
-// on in the clock and audio mode it ran in, the music held when `holdMusic`.
-// Lands on the first replay frame at or past the target. The replay draws
-// every frame it steps through (unseen), so it steps coarsely: the state at
-// a show time is the same at any frame rate. Without music there is no position to go to: nothing happens.
-void ReplayShowTo(MainLoop& loop, const ShowOpening& opening, const std::vector<ScriptMark>& marks, uint32_t target,
+// the beginning of the music has there: the show is built again (RebuildShow),
+// given `marks` as its timeline and replayed unseen on the virtual clock and
+// virtual audio along the kReplayFps grid, up to the target exactly; the next
+// turn of the loop shows the frame at the target. The show then goes on in
+// the clock and audio mode it ran in, the music held when `holdMusic`.
+// Without music there is no position to go to: the show starts again.
+void ReplayShowTo(MainLoop& loop, const ShowBuild& build, const std::vector<ScriptMark>& marks, uint32_t target,
                   bool holdMusic);

@@ -81,18 +81,31 @@ void DemoEngine::StepPulse() {
 // One frame: the scenes and the switched-on overlays are drawn into the
 // render target and captured into its frame texture, the switched-on
 // distortions redraw it, and the result is composited over the window.
+//
+// A replayed frame runs the same passes with the render target's rasteriser
+// off: every GL call but the pixels' is made, so the GL state the frame
+// leaves (lights placed for its camera, bindings, blending) and everything
+// the draw code changes in the show (the distortions' grids, the second
+// scene's state, the wobble) are as when it is drawn. No pixel outlives its
+// frame (each frame clears colour and depth, the outline clears the stencil
+// before it uses it, the frame texture is copied before it is read), so the
+// next frame drawn is the same as after frames drawn in full. Only a frame
+// whose drawing reads back its own pixels is drawn in full.
 void DemoEngine::RenderPass() {
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  const bool rasterOff = replayingFrames && !FrameCarriesDrawnState();
+  if (!replayingFrames) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   renderTarget.BeginFrame();
+  if (rasterOff) glEnable(GL_RASTERIZER_DISCARD);
   DrawScenes();
   for (int i = 0; i < kOverlaySwitches; ++i) {
     if (flashOn[i]) flashes[kOverlayFlashSlot[i]].Draw();
   }
-  renderTarget.CaptureFrame();
+  CaptureFrame(rasterOff);
   if (clearAfterScene) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  DistortFrame();
+  DistortFrame(rasterOff);
+  if (rasterOff) glDisable(GL_RASTERIZER_DISCARD);
   renderTarget.EndFrame();
-  if (!compositeOn) {
+  if (replayingFrames) {
     // The frame is not shown, but the wobble moves on as if it were.
     float u = 0.0f;
     float v = 0.0f;
@@ -104,15 +117,44 @@ void DemoEngine::RenderPass() {
   }
 }
 
+// Whether drawing this frame changes the show in a way that needs its
+// pixels: a lens flare's coverage test reads the depth its scene's objects
+// leave, and the flare's fade and the frozen or shrinking light glows it
+// sets carry on into later frames and update passes.
+bool DemoEngine::FrameCarriesDrawnState() const {
+  if (currentScene < 0) return false;
+  auto hasFlare = [](const Scene3D& scene) {
+    for (uint32_t i = 0; i < scene.lightCount; ++i)
+      if (scene.lights[i].flareVisible) return true;
+    return false;
+  };
+  return hasFlare(scenes[currentScene]) || (secondSceneOn && hasFlare(scenes[secondScene]));
+}
+
+void DemoEngine::ReleaseGLObjects() {
+  for (Scene3D& scene : scenes) scene.ReleaseGLObjects();
+  for (FlashOverlay& flash : flashes) flash.ReleaseTextures();
+  renderTarget.ReleaseTarget();
+}
+
 // Each switched-on distortion redraws the frame texture and the result is
 // captured again, so every one distorts the output of the ones before.
-void DemoEngine::DistortFrame() {
+void DemoEngine::DistortFrame(bool rasterOff) {
   for (int k = 0; k < kDistortionSlots; ++k) {
     if (!distortionOn[k]) continue;
     renderTarget.BindFrameTexture();
     distortions[k].Draw();
-    renderTarget.CaptureFrame();
+    CaptureFrame(rasterOff);
   }
+}
+
+// With the rasteriser off there is no picture to copy; the frame texture
+// is bound all the same.
+void DemoEngine::CaptureFrame(bool rasterOff) {
+  if (rasterOff)
+    renderTarget.BindFrameTexture();
+  else
+    renderTarget.CaptureFrame();
 }
 
 void DemoEngine::DrawScenes() {

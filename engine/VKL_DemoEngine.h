@@ -52,6 +52,12 @@ class DemoEngine {
   // Shutdown.
   void StopMusic();
 
+  // Gives back every GL object the build made (textures, the render
+  // target's context and framebuffer), with the window's context current, so
+  // the engine can be destroyed and the show built again without leaving
+  // them behind.
+  void ReleaseGLObjects();
+
   // Returns the show to its opening state when a looping show restarts.
   void ResetShowState();
 
@@ -90,9 +96,10 @@ class DemoEngine {
   bool motionBlurOn = false;
   bool detailMaps = false;
   int32_t updateRate = 20;
-  // Off: RenderPass draws the frame into the render target but does not
-  // composite it over the window (a capture replaying up to its start).
-  bool compositeOn = true;
+  // On while a replay runs the show up to a point unseen: RenderPass makes
+  // every change drawing a frame makes but its pixels, and composites
+  // nothing (see RenderPass).
+  bool replayingFrames = false;
 
   // The pulse stretches and squeezes the current scene for a few updates.
   float pulse = 0.0f;
@@ -121,7 +128,9 @@ class DemoEngine {
   void StepPulse();
   void StepShake();
   void DrawScenes();
-  void DistortFrame();
+  void DistortFrame(bool rasterOff);
+  void CaptureFrame(bool rasterOff);
+  bool FrameCarriesDrawnState() const;
 
   // Show composition (VKL_DemoEngineBuild.cpp).
   void SetUpFrameEffects(int width, int height);

@@ -215,6 +215,11 @@ void ScriptMarkList::CollectMarks(std::vector<ScriptMark>& out) const {
   }
 }
 
+void ScriptMarkList::RestoreSaveGuards(bool locked, const char* refusal) {
+  saveLocked = locked;
+  std::snprintf(saveRefusal, sizeof saveRefusal, "%s", refusal);
+}
+
 void ScriptMarkList::ReplaceMarks(const std::vector<ScriptMark>& marks, uint32_t resumeAt) {
   // The save lock and a refusal to save over the file stay as they were.
   const bool locked = saveLocked;

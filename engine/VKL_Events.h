@@ -82,6 +82,9 @@ class ScriptMarkList {
   void ReplaceMarks(const std::vector<ScriptMark>& marks, uint32_t resumeAt);
 
   void SetSaveLocked(bool locked) { saveLocked = locked; }
+  // Puts back a save lock and a refusal to save (LoadRefusal) that another
+  // list had: a show built again keeps them.
+  void RestoreSaveGuards(bool locked, const char* refusal);
   bool SaveLocked() const { return saveLocked; }
   // Why the file last loaded was refused (empty: it was read).
   const char* LoadRefusal() const { return saveRefusal; }

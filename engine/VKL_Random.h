@@ -7,4 +7,4 @@
 int RandomNext();                // 0 to 32767
 int RandomBelow(int n);          // next value modulo n, for n > 0
 uint32_t RandomState();
-void RandomSetState(uint32_t state);  // tests only: restart a sequence
+void RandomSetState(uint32_t state);  // restart a sequence (a show built again, tests)

@@ -24,6 +24,11 @@ void FlashOverlay::ReleasePixels() {
   pixelBytes = 0;
 }
 
+void FlashOverlay::ReleaseTextures() {
+  if (textureNames[0] != 0) glDeleteTextures(2, textureNames);
+  textureNames[0] = textureNames[1] = 0;
+}
+
 void FlashOverlay::Setup(float, float, float newWidth, float newHeight) {
   orthoWidth = width = newWidth;
   orthoHeight = height = newHeight;

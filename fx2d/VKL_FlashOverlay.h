@@ -34,6 +34,8 @@ class FlashOverlay {
   // Hides the flash at once; a hidden fade keeps running until it ends.
   void Stop();
   void Move(float dx, float dy);
+  // Gives back the picture's GL textures (a current context is needed).
+  void ReleaseTextures();
   // One fade step: up by the fade-in step until alpha passes 1, then down
   // by the fade-out step until it drops below 0, which ends the flash.
   void Update();

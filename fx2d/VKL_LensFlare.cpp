@@ -64,6 +64,11 @@ LensFlare::LensFlare() = default;
 
 LensFlare::~LensFlare() { delete[] pictures; }
 
+void LensFlare::ReleaseTextures() {
+  if (textures[0] != 0) glDeleteTextures(kTextureCount, textures);
+  for (uint32_t& name : textures) name = 0;
+}
+
 bool LensFlare::Load(const char* path, const float diffuse[4]) {
   V2DReader v2d(path);
   if (!v2d.IsOpen()) {

@@ -56,6 +56,8 @@ class LensFlare {
   bool Load(const char* path, const float diffuse[4]);
   // Sets the eight elements, coloured from diffuse, at full opacity.
   void SetElements(const float diffuse[4]);
+  // Gives back the GL textures (a current context is needed).
+  void ReleaseTextures();
   // One fade step: towards kMaxOpacity while the light is seen, towards 0
   // while it is covered.
   void Fade(bool lightVisible);

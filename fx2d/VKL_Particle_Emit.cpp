@@ -122,6 +122,11 @@ void ParticleSystem::CreateParticles(int32_t count) {
   }
 }
 
+void ParticleSystem::ReleaseTextures() {
+  if (textureNames[0] != 0) glDeleteTextures(kPictureSlots, textureNames);
+  for (unsigned int& name : textureNames) name = 0;
+}
+
 void ParticleSystem::Unload() {
   delete[] particles;
   particles = nullptr;

@@ -44,6 +44,8 @@ class ParticleSystem {
   void Load(const char* path, int32_t count, SceneLight* emitter, int32_t emissionMode);
   // Frees the particles and forgets the light (the light is going away).
   void Unload();
+  // Gives back the GL textures (a current context is needed).
+  void ReleaseTextures();
 
   void SetSpread(int32_t x, int32_t y, int32_t z);
   void SetAcceleration(float x, float y, float z);

@@ -6,8 +6,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace {
+std::string relativeRoot;  // empty: the working directory
+
 FILE* Refuse(FileRefusal* refusal, int fd, const char* text) {
   if (fd >= 0) close(fd);
   if (refusal) std::snprintf(refusal->text, sizeof refusal->text, "%s", text);
@@ -15,10 +18,13 @@ FILE* Refuse(FileRefusal* refusal, int fd, const char* text) {
 }
 }  // namespace
 
+void ReadRelativePathsFrom(const char* folder) { relativeRoot = folder ? folder : ""; }
+
 FILE* OpenRegularFile(const char* path, long long maxBytes, FileRefusal* refusal) {
   if (refusal) *refusal = FileRefusal();
+  const std::string rooted = relativeRoot.empty() || path[0] == '/' ? path : relativeRoot + "/" + path;
   // Non-blocking, so that opening a pipe returns at once; cleared below.
-  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = open(rooted.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     const int error = errno;
     if (refusal) refusal->missing = (error == ENOENT);

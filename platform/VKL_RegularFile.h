@@ -14,3 +14,8 @@ struct FileRefusal {
 // in `refusal` (may be null). Opening never blocks, not even on a pipe that
 // no one writes to.
 FILE* OpenRegularFile(const char* path, long long maxBytes, FileRefusal* refusal);
+
+// While a folder is set, OpenRegularFile looks up relative paths under it
+// instead of the working directory (the author's console builds the show
+// from its own copies of the show's files). Null: the working directory.
+void ReadRelativePathsFrom(const char* folder);

@@ -78,7 +78,7 @@ void RenderTarget::OpenTargetBuffer() {
   framebuffer = 0;
   if (targetContext != windowContext) {
     if (framebufferAllowed && LoadFramebufferFunctions(&framebufferFunctions)) {
-      framebuffer = CreateColorDepthFramebuffer(framebufferFunctions, width, height);
+      framebuffer = CreateColorDepthFramebuffer(framebufferFunctions, width, height, renderbuffers);
     }
     if (framebuffer != 0) return;
     Notify(kNoticeCaption, "No framebuffer object: the frame is drawn in the window's back buffer.",
@@ -100,6 +100,25 @@ void RenderTarget::SetInitialTargetState() {
   glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
   glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
   glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+}
+
+void RenderTarget::ReleaseTarget() {
+  if (!targetContext) return;
+  if (targetContext != windowContext) {
+    // Framebuffers belong to the context that made them; the rest is shared.
+    DisplayMakeCurrent(targetContext);
+    if (framebuffer != 0) framebufferFunctions.deleteFramebuffers(1, &framebuffer);
+    DisplayMakeCurrent(windowContext);
+    DisplayDeleteContext(targetContext);
+  }
+  if (renderbuffers[0] != 0) framebufferFunctions.deleteRenderbuffers(2, renderbuffers);
+  glDeleteTextures(textureCount, frameTextures);
+  if (compositeSampler != 0) samplerFunctions.deleteSamplers(1, &compositeSampler);
+  targetContext = nullptr;
+  framebuffer = 0;
+  compositeSampler = 0;
+  for (GLuint& name : renderbuffers) name = 0;
+  for (GLuint& name : frameTextures) name = 0;
 }
 
 void RenderTarget::BeginFrame() {

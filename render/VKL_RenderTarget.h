@@ -34,6 +34,10 @@ class RenderTarget {
   // current. The unnamed arguments are not used.
   void CreateTarget(int targetWidth, int targetHeight, int, int, int newViewWidth, int newViewHeight, int,
                     int newViewOrigin, int newTextureCount);
+  // Gives back the context, framebuffer, textures and sampler CreateTarget
+  // made, with the window's context current (a show built again makes new
+  // ones). Nothing to give back: nothing happens.
+  void ReleaseTarget();
   // Makes the target current and clears its colour and depth.
   void BeginFrame();
   // Copies the lower-left width x height pixels into the frame texture.
@@ -76,6 +80,7 @@ class RenderTarget {
   int32_t textureCount = 2;
   DisplayGLContext targetContext = nullptr;
   GLuint framebuffer = 0;  // 0: the frame is drawn in the window's back buffer
+  GLuint renderbuffers[2] = {};  // the framebuffer's colour and depth buffers
   DisplayGLContext windowContext = nullptr;
   FramebufferFunctions framebufferFunctions;
   FastTrigo wobbleWave;  // only table 0 is used

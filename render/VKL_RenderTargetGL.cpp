@@ -30,7 +30,9 @@ bool FetchFramebuffer(FramebufferFunctions* f, const char* suffix) {
          Fetch(&f->checkFramebufferStatus, "glCheckFramebufferStatus", suffix) &&
          Fetch(&f->genRenderbuffers, "glGenRenderbuffers", suffix) &&
          Fetch(&f->bindRenderbuffer, "glBindRenderbuffer", suffix) &&
-         Fetch(&f->renderbufferStorage, "glRenderbufferStorage", suffix);
+         Fetch(&f->renderbufferStorage, "glRenderbufferStorage", suffix) &&
+         Fetch(&f->deleteFramebuffers, "glDeleteFramebuffers", suffix) &&
+         Fetch(&f->deleteRenderbuffers, "glDeleteRenderbuffers", suffix);
 }
 
 }  // namespace
@@ -47,8 +49,8 @@ bool LoadFramebufferFunctions(FramebufferFunctions* functions) {
   return false;
 }
 
-GLuint CreateColorDepthFramebuffer(const FramebufferFunctions& f, int width, int height) {
-  GLuint buffers[2] = {0, 0};
+GLuint CreateColorDepthFramebuffer(const FramebufferFunctions& f, int width, int height, GLuint buffers[2]) {
+  buffers[0] = buffers[1] = 0;
   f.genRenderbuffers(2, buffers);
   f.bindRenderbuffer(GL_RENDERBUFFER, buffers[0]);
   f.renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
@@ -70,7 +72,8 @@ GLuint CreateColorDepthFramebuffer(const FramebufferFunctions& f, int width, int
 bool LoadSamplerFunctions(SamplerFunctions* functions) {
   if ((ContextVersionAtLeast(3, 3) || DisplayHasExtension("GL_ARB_sampler_objects")) &&
       Fetch(&functions->genSamplers, "glGenSamplers", "") && Fetch(&functions->bindSampler, "glBindSampler", "") &&
-      Fetch(&functions->samplerParameteri, "glSamplerParameteri", "")) {
+      Fetch(&functions->samplerParameteri, "glSamplerParameteri", "") &&
+      Fetch(&functions->deleteSamplers, "glDeleteSamplers", "")) {
     return true;
   }
   *functions = SamplerFunctions();

@@ -16,6 +16,8 @@ struct FramebufferFunctions {
   PFNGLGENRENDERBUFFERSPROC genRenderbuffers = nullptr;
   PFNGLBINDRENDERBUFFERPROC bindRenderbuffer = nullptr;
   PFNGLRENDERBUFFERSTORAGEPROC renderbufferStorage = nullptr;
+  PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers = nullptr;
+  PFNGLDELETERENDERBUFFERSPROC deleteRenderbuffers = nullptr;
 };
 
 // Fills the entry points for the current context; false (all null) when the
@@ -25,13 +27,16 @@ bool LoadFramebufferFunctions(FramebufferFunctions* functions);
 // Creates, in the current context, a width x height framebuffer object with
 // RGBA8 colour and a combined depth and stencil buffer, and leaves it bound.
 // Returns 0, with the default framebuffer bound, when it is not complete.
-GLuint CreateColorDepthFramebuffer(const FramebufferFunctions& functions, int width, int height);
+// The two buffers' names go to `renderbuffers` (colour, depth and stencil).
+GLuint CreateColorDepthFramebuffer(const FramebufferFunctions& functions, int width, int height,
+                                   GLuint renderbuffers[2]);
 
 // Sampler objects (GL 3.3 or GL_ARB_sampler_objects).
 struct SamplerFunctions {
   PFNGLGENSAMPLERSPROC genSamplers = nullptr;
   PFNGLBINDSAMPLERPROC bindSampler = nullptr;
   PFNGLSAMPLERPARAMETERIPROC samplerParameteri = nullptr;
+  PFNGLDELETESAMPLERSPROC deleteSamplers = nullptr;
 };
 
 // Fills the entry points for the current context; false (all null) when the

@@ -33,6 +33,10 @@ class Scene3D {
   // "escena/raw2.dat" (entries 64 and 65), and binds every object to its
   // material. Needs a current GL context.
   void SetupTextures();
+  // Gives back every GL texture of the scene: its materials', its glow
+  // pictures', its particle systems' and its lens flares'. A current
+  // context is needed.
+  void ReleaseGLObjects();
 
   // Animation: one update step (scene update).
   void SceneUpdate();

@@ -53,6 +53,12 @@ void Scene3D::ReleaseTextures() {
   ReleaseGlowPictures();
 }
 
+void Scene3D::ReleaseGLObjects() {
+  ReleaseTextures();
+  for (ParticleSystem& system : particleSystems) system.ReleaseTextures();
+  for (uint32_t i = 0; i < lightCount; ++i) lights[i].flare.ReleaseTextures();
+}
+
 void Scene3D::ReleaseGlowPictures() {
   for (int k = 0; k < 2; ++k) {
     DeletePicture(rawPixels[k], rawBytes[k]);

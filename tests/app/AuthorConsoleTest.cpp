@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -13,19 +14,23 @@
 #include "engine/VKL_Config.h"
 #include "platform/VKL_Audio.h"
 #include "platform/VKL_Clock.h"
+#include "platform/VKL_Notify.h"
 #include "support/HeadlessGL.h"
 #include "support/RunProgram.h"
 #include "support/ScratchDir.h"
 #include "tools/authoring/MarksWriter.h"
-#include "tools/authoring/Mp3Encoder.h"
+#include "textures/VKL_PictureLimits.h"
+#include "tools/authoring/ShowArrangement.h"
 #include "tools/authoring/ShowMaker.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 constexpr int kRate = 44100;
-constexpr int kFps = 30;
-constexpr int kFlashAction = 12;  // overlay switch 5, flash slot 8
+constexpr int kFps = kReplayFps;  // the test steps frames on the replay's grid
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
+constexpr int kFlashAction = 12;  // overlay switch 5, flash slot 8 (the picture of gr1.v2d)
 constexpr int kFlashSwitch = 5;
 constexpr int kFlashSlot = 8;
 constexpr uint8_t kVkSpace = 0x20;
@@ -40,9 +45,17 @@ struct Shown {
   uint32_t position;
   std::vector<uint8_t> pixels;
   bool operator==(const Shown& o) const {
-    return scene == o.scene && sceneFrame == o.sceneFrame && flashAlpha == o.flashAlpha && pixels == o.pixels;
+    return scene == o.scene && sceneFrame == o.sceneFrame && flashAlpha == o.flashAlpha && position == o.position &&
+           pixels == o.pixels;
   }
 };
+
+void PrintTo(const Shown& s, std::ostream* os) {
+  uint32_t sum = 0;
+  for (uint8_t v : s.pixels) sum = sum * 31 + v;
+  *os << "scene " << s.scene << " frame " << s.sceneFrame << " flash " << s.flashAlpha << " at " << s.position
+      << " pixels #" << sum;
+}
 
 std::vector<std::pair<uint32_t, int>> PositionsAndActions(const std::vector<ScriptMark>& marks) {
   std::vector<std::pair<uint32_t, int>> out;
@@ -50,58 +63,68 @@ std::vector<std::pair<uint32_t, int>> PositionsAndActions(const std::vector<Scri
   return out;
 }
 
-// A bare engine in a scratch folder with 3 s of music and marks that cut to
-// scene 1, flash, and cut back to scene 0; the scenes' frames count update
-// passes. Frames are stepped on the virtual clock as a capture steps them.
+// Textures alive in the current context among names 1 .. highest.
+int LiveTextures(GLuint highest) {
+  int live = 0;
+  for (GLuint name = 1; name <= highest; ++name) live += glIsTexture(name) == GL_TRUE;
+  return live;
+}
+
+// The 4-second sample show, started as the program starts it, in a scratch
+// folder, with marks that cut to scene 1 (the one with the lens flare),
+// flash a picture and cut back to scene 0. Frames are stepped on the
+// virtual clock as a capture steps them, on the replay's frame grid, so a
+// run from 0 and a replay show the same frames at the same times.
 class AuthorConsoleTest : public testing::Test {
  protected:
+  static void SetUpTestSuite() {
+    show_ = new ScratchDir;
+    std::string error;
+    made_ = MakeShow(show_->Path(), ShowOptions{kMinShowSeconds, false}, error);
+    EXPECT_TRUE(made_) << error;
+  }
+  static void TearDownTestSuite() {
+    delete show_;
+    show_ = nullptr;
+  }
+
   void SetUp() override {
+    ASSERT_TRUE(made_);
     ASSERT_TRUE(gl.ok());
     dir.EnterIt();
-    AudioUseVirtual(true);
-    ClockUseVirtual(5000);
-    std::vector<int16_t> pcm(kRate * 3 * 2);
-    for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<int16_t>(5000 * std::sin(i * 0.02));
-    std::vector<uint8_t> mp3;
+    fs::copy(*show_ / "escena", "escena");
     std::string error;
-    ASSERT_TRUE(EncodeMp3(pcm.data(), pcm.size() / 2, {kRate, 2, 128}, mp3, error)) << error;
-    std::ofstream music("music.v3d", std::ios::binary);
-    music << std::string(kMusicDataOffset, 'V');
-    music.write(reinterpret_cast<const char*>(mp3.data()), mp3.size());
-    music.close();
-    fs::create_directory("escena");
     ASSERT_TRUE(WriteMarksFile(kMarksFile,
                                {MakeMark(BytesAt(0.31), 1), MakeMark(BytesAt(0.62), kFlashAction),
                                 MakeMark(BytesAt(1.13), 0)},
                                error))
         << error;
+    AudioUseVirtual(true);
+    ClockUseVirtual(5000);
+    NotifyUseDialogs(false);
 
     engine = std::make_unique<DemoEngine>();
-    engine->updateRate = 30;
-    engine->currentScene = 0;
-    for (int slot : {0, 1}) {
-      engine->scenes[slot].frameCount = 1 << 20;
-      engine->scenes[slot].frameStep = 1;
-    }
-    engine->flashes[kFlashSlot].SetFadeInStep(0.1f);
-    engine->flashes[kFlashSlot].SetFadeOutStep(0.04f);
-    engine->playMarks = engine->loadMarks = engine->useMusic = true;
-    std::snprintf(engine->musicFile, sizeof engine->musicFile, "music.v3d");
-    engine->marks.LoadFile(kMarksFile);
-    engine->soundSys.OpenAndPlay(engine->musicFile, kMusicDataOffset);
+    SetupOptions options;
+    options.fullScreen = false;
+    build = BuildShowFromFiles(*engine, options, kWidth, kHeight);
+    engine->StartMusic(kMusicDataOffset);
+    engine->PrepareTimeline(kMarksFile);
     ASSERT_TRUE(engine->soundSys.IsOpen());
 
     loop.engine = engine.get();
     loop.input = &input;
     loop.afterPresentUser = this;
     loop.afterPresent = [](void* user) { static_cast<AuthorConsoleTest*>(user)->Probe(); };
-    console = std::make_unique<AuthorConsole>(loop);
+    console = std::make_unique<AuthorConsole>(loop, build);
     BeginMainLoop(loop);
     Restep();
   }
   void TearDown() override {
     console.reset();
-    if (engine) engine->soundSys.Free();
+    if (engine) {
+      engine->ReleaseGLObjects();
+      engine->soundSys.Free();
+    }
     AudioUseVirtual(false);
     ClockUseReal();
   }
@@ -109,10 +132,10 @@ class AuthorConsoleTest : public testing::Test {
   void Probe() {
     const int scene = engine->currentScene;
     Shown s{scene, scene >= 0 ? engine->scenes[scene].currentFrame : -1.0f, engine->flashes[kFlashSlot].alpha,
-            engine->soundSys.GetPosition(), std::vector<uint8_t>(gl.width() * gl.height() * 3)};
+            engine->soundSys.GetPosition(), std::vector<uint8_t>(kWidth * kHeight * 3)};
     glReadBuffer(GL_FRONT);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, gl.width(), gl.height(), GL_RGB, GL_UNSIGNED_BYTE, s.pixels.data());
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, s.pixels.data());
     glReadBuffer(GL_BACK);
     shown.push_back(std::move(s));
   }
@@ -134,8 +157,9 @@ class AuthorConsoleTest : public testing::Test {
     }
   }
 
-  void SeekTo(double seconds) {
-    console->SeekTo(BytesAt(seconds));
+  // To the time of frame `index` of the run from 0.
+  void SeekToFrame(int index) {
+    console->SeekTo(static_cast<uint32_t>(CaptureFrameSamples(index, kRate, kFps, 1) * 4));
     Restep();
   }
 
@@ -146,9 +170,12 @@ class AuthorConsoleTest : public testing::Test {
     console->AfterTurn();
   }
 
-  HeadlessGL gl{32, 24};
+  static inline ScratchDir* show_ = nullptr;
+  static inline bool made_ = false;
+  HeadlessGL gl{kWidth, kHeight};
   ScratchDir dir;
   std::unique_ptr<DemoEngine> engine;
+  ShowBuild build;
   WindowInput input;
   MainLoop loop;
   std::unique_ptr<AuthorConsole> console;
@@ -183,14 +210,14 @@ TEST_F(AuthorConsoleTest, PauseHoldsPositionAndUpdatePassesWhileFramesAreStillDr
 }
 
 TEST_F(AuthorConsoleTest, LoopOfASpanReturnsInTheStateOfARunFromZeroAndReplaysTheSameFramesEachTime) {
-  console->SetLoopStart(BytesAt(0.5));
+  console->SetLoopStart(BytesAt(0.5));  // frame 15 of the run from 0
   console->SetLoopEnd(BytesAt(1.5));
   console->SetLooping(true);
   ASSERT_TRUE(console->Looping());
   // Each pass through the span, from the frame after each return.
   std::vector<std::vector<Shown>> passes(1);
   int loops = 0;
-  while (console->LoopsDone() < 4) {
+  while (console->LoopsDone() < 3) {
     Run(1);
     if (console->LoopsDone() != loops) {
       loops = console->LoopsDone();
@@ -200,55 +227,65 @@ TEST_F(AuthorConsoleTest, LoopOfASpanReturnsInTheStateOfARunFromZeroAndReplaysTh
     }
     ASSERT_LT(shown.size(), 400u);
   }
-  ASSERT_EQ(passes.size(), 5u);
-  for (int pass = 1; pass <= 3; ++pass) {
+  ASSERT_EQ(passes.size(), 4u);
+  ASSERT_GE(shown.size(), 45u);
+  const std::vector<Shown> fromZero(shown.begin() + 15, shown.begin() + 45);
+  for (int pass = 1; pass <= 2; ++pass) {
     SCOPED_TRACE(pass);
     const std::vector<Shown>& frames = passes[pass];
-    ASSERT_GE(frames.size(), 28u);
-    // The span's marks fire again: scene 1, then the flash, then scene 0.
+    ASSERT_EQ(frames.size(), 30u);
+    // The span's marks fire again: the flash, then scene 0.
     EXPECT_EQ(frames.front().scene, 1);
-    EXPECT_GE(frames.front().position, BytesAt(0.5));
     bool flashed = false;
     for (const Shown& s : frames) flashed = flashed || s.flashAlpha > 0.0f;
     EXPECT_TRUE(flashed);
     EXPECT_EQ(frames.back().scene, 0);
-    EXPECT_LT(frames.back().position, BytesAt(1.5) + BytesAt(1.0 / kFps) + 4);
-    if (pass > 1) {
-      EXPECT_TRUE(frames == passes[1]);
-    }
+    // Every frame of the pass is the frame the run from 0 showed at that time.
+    for (size_t i = 0; i < frames.size(); ++i) EXPECT_EQ(frames[i], fromZero[i]) << "frame " << i;
   }
-  // The first pass came from the run from 0: the same show time shows the
-  // same scene and animation as the replayed passes.
-  const Shown& first = shown[static_cast<size_t>(0.6 * kFps)];
-  const Shown* replayed = nullptr;
-  for (const Shown& s : passes[1])
-    if (!replayed && s.position >= first.position) replayed = &s;
-  ASSERT_NE(replayed, nullptr);
-  EXPECT_EQ(replayed->scene, first.scene);
-  EXPECT_LE(std::abs(replayed->sceneFrame - first.sceneFrame), 1.0f);
 }
 
-TEST_F(AuthorConsoleTest, SeekingForwardAndBackFiresTheMarksARunFromZeroHasFiredThere) {
-  Run(6);  // 0.2 s: no mark yet
-  ASSERT_EQ(engine->currentScene, 0);
-  SeekTo(1.3);
-  EXPECT_EQ(engine->marks.Cursor(), 3);  // every mark up to 1.3 s fired
-  EXPECT_EQ(engine->currentScene, 0);
+TEST_F(AuthorConsoleTest, SeekingBackwardAndForwardLandsOnTheFramesOfTheRunFromZero) {
+  Run(75);  // the run from 0: 2.5 s, every mark fired
+  ASSERT_EQ(engine->marks.Cursor(), 3);
+  const std::vector<Shown> fromZero = shown;
+  // Back into scene 1 before the flash, forward past the cut, back to the
+  // start, into the flash: each seek shows the frames of the run from 0.
+  struct Seek {
+    int frame;
+    int cursor;  // marks fired there
+  };
+  for (const Seek& seek : {Seek{12, 1}, Seek{50, 3}, Seek{0, 0}, Seek{20, 2}}) {
+    SCOPED_TRACE(seek.frame);
+    SeekToFrame(seek.frame);
+    EXPECT_EQ(console->Position(), fromZero[seek.frame].position);
+    EXPECT_EQ(engine->marks.Cursor(), seek.cursor);
+    const size_t before = shown.size();
+    Run(20);
+    for (int i = 0; i < 20; ++i)
+      EXPECT_EQ(shown[before + i], fromZero[seek.frame + i]) << "frame " << seek.frame + i;
+  }
+  // Between two frames of the grid too: the position is the one asked for.
+  const uint32_t between = (fromZero[30].position + fromZero[31].position) / 2 / 4 * 4;
+  console->SeekTo(between);
+  EXPECT_EQ(console->Position(), between);
+  EXPECT_EQ(engine->currentScene, 1);
   EXPECT_TRUE(engine->flashOn[kFlashSwitch]);
-  EXPECT_GE(console->Position(), BytesAt(1.3));
-  EXPECT_LT(console->Position(), BytesAt(1.3 + 1.0 / kReplayFps) + 4);
+}
 
-  SeekTo(0.4);
-  EXPECT_EQ(engine->marks.Cursor(), 1);
-  EXPECT_EQ(engine->currentScene, 1);
-  EXPECT_FALSE(engine->flashOn[kFlashSwitch]);
-  // Playing on fires the later marks again, in order.
-  Run(9);
-  EXPECT_TRUE(engine->flashOn[kFlashSwitch]);
-  EXPECT_EQ(engine->currentScene, 1);
-  Run(18);
-  EXPECT_EQ(engine->currentScene, 0);
-  EXPECT_EQ(engine->marks.Cursor(), 3);
+TEST_F(AuthorConsoleTest, RebuildingTheShowGivesBackEveryTextureAndPictureItHeld) {
+  Run(3);
+  GLuint probe = 0;
+  glGenTextures(1, &probe);
+  glDeleteTextures(1, &probe);
+  const int textures = LiveTextures(probe);
+  const int64_t pictures = PictureBytesHeld();
+  ASSERT_GT(textures, 10);
+  for (int i = 0; i < 3; ++i) SeekToFrame(6);
+  glGenTextures(1, &probe);
+  glDeleteTextures(1, &probe);
+  EXPECT_EQ(LiveTextures(probe), textures);
+  EXPECT_EQ(PictureBytesHeld(), pictures);
 }
 
 TEST_F(AuthorConsoleTest, EveryMarkEditIsUndoneAndRedoneAndTheShowPlaysTheEditedTimeline) {
@@ -375,23 +412,85 @@ TEST_F(AuthorConsoleTest, LiveReloadOfMarksAndConfigKeepsThePositionAndABrokenFi
   // Config.ini: a good one is read (marks playback off here), a broken one
   // (beyond the size a configuration may have) keeps the settings.
   const uint32_t before = console->Position();
+  std::string config = ShowConfigText(false);
+  config.replace(config.find("RENDERACTIONS: 1"), 16, "RENDERACTIONS: 0");
   {
-    std::ofstream config(kConfigFile);
-    config << "RENDERACTIONS: 0\nUSEMP3: 1\n";
+    std::ofstream file(kConfigFile, std::ios::binary | std::ios::trunc);
+    file << config;
   }
   EXPECT_TRUE(console->ReloadChangedFiles());
   EXPECT_FALSE(engine->playMarks);
   EXPECT_EQ(console->Notices().back(), std::string(kConfigFile) + " reloaded");
-  EXPECT_GE(console->Position(), before);
-  EXPECT_LT(console->Position(), before + BytesAt(1.0 / kReplayFps) + 4);
+  EXPECT_EQ(console->Position(), before);
   {
-    std::ofstream config(kConfigFile);
-    config << "RENDERACTIONS: 1\n" << std::string(kMaxConfigBytes, '#');
+    std::ofstream file(kConfigFile, std::ios::binary | std::ios::trunc);
+    file << "RENDERACTIONS: 1\n" << std::string(kMaxConfigBytes, '#');
   }
   EXPECT_FALSE(console->ReloadChangedFiles());
   EXPECT_FALSE(engine->playMarks);
-  EXPECT_NE(console->Notices().back().find("settings that were playing stay"), std::string::npos);
+  EXPECT_NE(console->Notices().back().find("the version that was playing stays"), std::string::npos);
+  // A seek builds the show again from the version that plays, not the broken one.
+  SeekToFrame(3);
+  EXPECT_FALSE(engine->playMarks);
   EXPECT_GT(position, 0u);
+}
+
+// The pictures of a flash, as loaded.
+std::vector<uint8_t> FlashPicture(const FlashOverlay& flash) {
+  return flash.pixels ? std::vector<uint8_t>(flash.pixels, flash.pixels + flash.pixelBytes) : std::vector<uint8_t>();
+}
+
+// A scene and a picture container changed by a tool while the show plays:
+// the show goes on from the same position with the new version, and a file
+// that cannot be read whole keeps the version that was playing, also for
+// later seeks, with a notice in the console.
+TEST_F(AuthorConsoleTest, LiveReloadOfScenesAndPictureContainersKeepsThePositionAndABrokenFileKeepsTheOldVersion) {
+  Run(24);  // 0.8 s: scene 1 (fx01.v3d), the flash of gr1.v2d on
+  ASSERT_EQ(engine->currentScene, 1);
+  ASSERT_TRUE(engine->flashOn[kFlashSwitch]);
+  const uint32_t position = console->Position();
+  const uint32_t fx01Objects = engine->scenes[1].objectCount;
+  const uint32_t test02Objects = engine->scenes[3].objectCount;
+  ASSERT_NE(fx01Objects, test02Objects);
+  const std::vector<uint8_t> gr1 = FlashPicture(engine->flashes[kFlashSlot]);
+  const std::vector<uint8_t> gr2 = FlashPicture(engine->flashes[9]);
+  ASSERT_FALSE(gr1.empty());
+  ASSERT_NE(gr1, gr2);
+
+  // New versions, as an export writes them: other valid files copied over.
+  fs::copy_file("escena/test02.v3d", "escena/fx01.v3d", fs::copy_options::overwrite_existing);
+  fs::copy_file("escena/gr2.v2d", "escena/gr1.v2d", fs::copy_options::overwrite_existing);
+  EXPECT_TRUE(console->ReloadChangedFiles());
+  EXPECT_EQ(console->Position(), position);
+  EXPECT_EQ(engine->scenes[1].objectCount, test02Objects);
+  EXPECT_EQ(FlashPicture(engine->flashes[kFlashSlot]), gr2);
+  EXPECT_EQ(engine->currentScene, 1);
+  EXPECT_TRUE(engine->flashOn[kFlashSwitch]);
+  const std::deque<std::string>& notices = console->Notices();
+  EXPECT_NE(std::find(notices.begin(), notices.end(), "escena/fx01.v3d reloaded"), notices.end());
+  EXPECT_NE(std::find(notices.begin(), notices.end(), "escena/gr1.v2d reloaded"), notices.end());
+  Restep();
+  Run(3);
+  EXPECT_GT(console->Position(), position);
+
+  // Cut short while a tool writes them: refused, the new versions stay.
+  fs::resize_file("escena/fx01.v3d", fs::file_size("escena/fx01.v3d") / 2);
+  fs::resize_file("escena/gr1.v2d", 40);
+  EXPECT_FALSE(console->ReloadChangedFiles());
+  size_t refused = 0;
+  for (const std::string& notice : console->Notices())
+    refused += notice.find("cannot be read whole") != std::string::npos &&
+               notice.find("the version that was playing stays") != std::string::npos;
+  EXPECT_EQ(refused, 2u);
+  SeekToFrame(23);
+  EXPECT_EQ(console->Position(), position);
+  EXPECT_EQ(engine->scenes[1].objectCount, test02Objects);
+  EXPECT_EQ(FlashPicture(engine->flashes[kFlashSlot]), gr2);
+  // A file that is gone also keeps its version.
+  fs::remove("escena/gr1.v2d");
+  EXPECT_FALSE(console->ReloadChangedFiles());
+  SeekToFrame(23);
+  EXPECT_EQ(FlashPicture(engine->flashes[kFlashSlot]), gr2);
 }
 
 ProgramRun RunVesk(const std::string& folder, const std::string& arguments) {
