@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include <sys/resource.h>
+
 #include "tools/ToolCommands.h"
 #include "tools/authoring/ModelImport.h"
 
@@ -54,6 +56,23 @@ std::string ParseArguments(const Args& args, std::string* model, std::string* ou
   return "";
 }
 
+// A few bytes of a damaged model can declare billions of vertices, and the
+// importer allocates what a file declares. The import's address space is
+// capped (2 GB and 64 bytes per byte of the model) so such a file is refused
+// at once instead of taking the machine's memory. AddressSanitizer builds
+// reserve terabytes of shadow memory up front, so they run without the cap.
+uint64_t CapImportMemory(uintmax_t modelBytes) {
+  const uint64_t cap = (uint64_t{2} << 30) + 64 * static_cast<uint64_t>(modelBytes);
+#if !defined(__SANITIZE_ADDRESS__)
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) == 0 && (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > cap)) {
+    limit.rlim_cur = cap;
+    setrlimit(RLIMIT_AS, &limit);
+  }
+#endif
+  return cap;
+}
+
 }  // namespace
 
 int RunImport(const Args& args) {
@@ -69,9 +88,12 @@ int RunImport(const Args& args) {
     std::fprintf(stderr, "vesk-tool import: %s: no such model file\n", model.c_str());
     return 1;
   }
+  const uint64_t cap = CapImportMemory(std::filesystem::file_size(model, ec));
   ImportResult result;
   std::string error;
   if (!ImportModel(model, options, result, error)) {
+    if (error == "std::bad_alloc")
+      error = "it needs more than the " + std::to_string(cap >> 20) + " MB an import may use (a count in the file is probably damaged)";
     std::fprintf(stderr, "vesk-tool import: cannot import %s: %s\n", model.c_str(), error.c_str());
     return 1;
   }

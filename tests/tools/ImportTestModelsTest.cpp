@@ -59,6 +59,11 @@ bool IsModel(const fs::path& p) {
   return e == ".3ds" || e == ".obj" || e == ".gltf" || e == ".glb" || e == ".fbx" || e == ".dae";
 }
 
+// A 300-byte OFF file declaring 353 billion vertices: refused for the
+// memory it asks for. The import's memory cap does not apply under
+// AddressSanitizer, so the sanitizer run leaves it out.
+const char kOutOfMemory[] = "invalid/OutOfMemory.off";
+
 // The models in path order; under the sanitizers, whose run is several
 // times slower, every third one and every file that must be refused.
 std::vector<std::string> ModelsToTry() {
@@ -71,7 +76,8 @@ std::vector<std::string> ModelsToTry() {
   if (!kSanitized) return all;
   std::vector<std::string> some;
   for (size_t i = 0; i < all.size(); ++i)
-    if (i % 3 == 0 || kBroken.count(all[i]) || all[i].rfind("invalid/", 0) == 0) some.push_back(all[i]);
+    if ((i % 3 == 0 || kBroken.count(all[i]) || all[i].rfind("invalid/", 0) == 0) && all[i] != kOutOfMemory)
+      some.push_back(all[i]);
   return some;
 }
 
@@ -101,6 +107,9 @@ TEST(ImportTestModels, EachModelImportsLoadsAndShowsSomethingOrIsRefusedClearly)
       EXPECT_NE(run.output.find("vesk-tool import: cannot import " + path + ": "), std::string::npos) << run.output;
       EXPECT_FALSE(fs::exists(out)) << "a refused import writes nothing";
       EXPECT_FALSE(fs::exists(out + ".tmp"));
+      if (name == kOutOfMemory) {
+        EXPECT_NE(run.output.find("MB an import may use"), std::string::npos) << run.output;
+      }
       continue;
     }
     ++imported;
