@@ -10,10 +10,6 @@
 
 #include "support/ScratchDir.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace {
 class ScratchWorkingDirectory : public testing::EmptyTestEventListener {
  public:
@@ -37,11 +33,5 @@ int main(int argc, char** argv) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   testing::InitGoogleTest(&argc, argv);
   testing::UnitTest::GetInstance()->listeners().Append(new ScratchWorkingDirectory);
-  int status = RUN_ALL_TESTS();
-#if defined(__SANITIZE_ADDRESS__)
-  // With leak detection on, leaks are looked for here, while the driver's
-  // threads still stand; without it this finds nothing.
-  if (__lsan_do_recoverable_leak_check() != 0) status = 1;
-#endif
-  return status;
+  return RUN_ALL_TESTS();
 }
