@@ -63,6 +63,21 @@ void Waveform(AuthorConsoleView& view) {
   if (ImGui::IsItemClicked(ImGuiMouseButton_Right)) c.Select(c.NearestMark(bytes));
 }
 
+// Keeps a widget `width` wide on the line of the previous one when it fits
+// in the window, so the controls wrap in small windows instead of running
+// off the edge.
+void SameLineIfFits(float width) {
+  const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+  if (ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x + width <= right) ImGui::SameLine();
+}
+
+float ButtonWidth(const char* label) { return ImGui::CalcTextSize(label).x + 2 * ImGui::GetStyle().FramePadding.x; }
+
+bool WrappingButton(const char* label) {
+  SameLineIfFits(ButtonWidth(label));
+  return ImGui::Button(label);
+}
+
 void Controls(AuthorConsoleView& view) {
   AuthorConsole& c = *view.console;
   const SoundSys& sound = c.Loop().engine->soundSys;
@@ -70,26 +85,21 @@ void Controls(AuthorConsoleView& view) {
   FormatTime(time, sizeof time, sound.BytesToSeconds(c.Position()));
   ImGui::Text("%s  %u bytes  |  %.1f passes/s  %.1f frames/s", time, c.Position(), c.PassRate(), c.FrameRate());
   if (ImGui::Button(c.Paused() ? "Resume (Space)" : "Pause (Space)")) c.SetPaused(!c.Paused());
-  ImGui::SameLine();
-  if (ImGui::Button("Step (.)")) c.StepPass();
-  ImGui::SameLine();
-  if (ImGui::Button("Loop start (A)")) c.SetLoopStart(c.Position());
-  ImGui::SameLine();
-  if (ImGui::Button("Loop end (B)")) c.SetLoopEnd(c.Position());
-  ImGui::SameLine();
+  if (WrappingButton("Step (.)")) c.StepPass();
+  if (WrappingButton("Loop start (A)")) c.SetLoopStart(c.Position());
+  if (WrappingButton("Loop end (B)")) c.SetLoopEnd(c.Position());
   bool looping = c.Looping();
+  SameLineIfFits(ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x + ImGui::CalcTextSize("Loop (L)").x);
   if (ImGui::Checkbox("Loop (L)", &looping)) c.SetLooping(looping);
-  ImGui::SameLine();
-  char from[32], to[32];
+  char from[32], to[32], span[96];
   FormatTime(from, sizeof from, sound.BytesToSeconds(c.LoopStart()));
   FormatTime(to, sizeof to, sound.BytesToSeconds(c.LoopEnd()));
-  ImGui::Text("%s - %s (%d loops)", from, to, c.LoopsDone());
-  ImGui::SameLine();
-  if (ImGui::Button("Undo")) c.Undo();
-  ImGui::SameLine();
-  if (ImGui::Button("Redo")) c.Redo();
-  ImGui::SameLine();
-  if (ImGui::Button("Save (Ctrl+S)")) c.Save();
+  std::snprintf(span, sizeof span, "%s - %s (%d loops)", from, to, c.LoopsDone());
+  SameLineIfFits(ImGui::CalcTextSize(span).x);
+  ImGui::TextUnformatted(span);
+  if (WrappingButton("Undo")) c.Undo();
+  if (WrappingButton("Redo")) c.Redo();
+  if (WrappingButton("Save (Ctrl+S)")) c.Save();
   if (!c.Notices().empty())
     ImGui::TextColored(ImVec4(1.0f, 0.85f, 0.4f, 1.0f), "%s", c.Notices().back().c_str());
 }
@@ -122,8 +132,8 @@ void Selection(AuthorConsoleView& view) {
   ImGui::BeginChild("selected", ImVec2(0, 0), true);
   if (c.Selected() >= 0) {
     const ScriptMark& mark = c.Marks()[c.Selected()];
-    ImGui::Text("mark %d: action %d (%s), %u bytes", c.Selected(), mark.action, ActionName(mark.action),
-                mark.position);
+    ImGui::TextWrapped("mark %d: action %d (%s), %u bytes", c.Selected(), mark.action, ActionName(mark.action),
+                       mark.position);
     ImGui::SetNextItemWidth(90);
     ImGui::InputInt("##action", &view.actionInput);
     ImGui::SameLine();
@@ -133,12 +143,12 @@ void Selection(AuthorConsoleView& view) {
     if (ImGui::Button("Delete (Del)")) c.DeleteSelected();
     ImGui::TextUnformatted("[ ] nudge 10 ms, Up/Down select");
   } else {
-    ImGui::TextUnformatted("right-click the waveform or a line to select a mark");
+    ImGui::TextWrapped("right-click the waveform or a line to select a mark");
   }
   const DemoEngine& e = *c.Loop().engine;
   ImGui::Separator();
-  ImGui::Text("scene %d  camera %d  second scene %s %d (camera %d)", e.currentScene, e.currentCamera,
-              e.secondSceneOn ? "on" : "off", e.secondScene, e.secondCamera);
+  ImGui::TextWrapped("scene %d  camera %d  second scene %s %d (camera %d)", e.currentScene, e.currentCamera,
+                     e.secondSceneOn ? "on" : "off", e.secondScene, e.secondCamera);
   ImGui::Text("blur %s  pulse %s  update rate %d", e.motionBlurOn ? "on" : "off", e.pulseOn ? "on" : "off",
               e.updateRate);
   ImGui::TextUnformatted("overlays:");
