@@ -36,6 +36,14 @@ void AddReproducible(std::vector<std::string>& command) {
                                  "-map_metadata", "-1", "-f", "mp4"});
 }
 
+// H.264 for any player. The "superfast" preset takes about a third of the
+// default's time per frame, keeping the capture well ahead of real time; at
+// the default quality factor its picture is as close to the frames (PSNR,
+// SSIM) as the default preset's, in a somewhat larger file.
+void AddVideoCodec(std::vector<std::string>& command) {
+  command.insert(command.end(), {"-c:v", "libx264", "-preset", "superfast", "-pix_fmt", "yuv420p"});
+}
+
 // The padding filter when the frames are smaller than the video.
 void AddPadding(std::vector<std::string>& command, int width, int height, int videoWidth, int videoHeight) {
   if (width != videoWidth || height != videoHeight) command.insert(command.end(), {"-vf", "pad=" + std::to_string(videoWidth) + ":" + std::to_string(videoHeight)});
@@ -145,7 +153,8 @@ std::vector<std::string> VideoCommand(const std::string& ffmpeg, const std::stri
   std::vector<std::string> command = {ffmpeg, "-y", "-loglevel", "error", "-framerate", rate, "-i", framePattern,
                                       "-i", audio};
   AddPadding(command, width, height, videoWidth, videoHeight);
-  command.insert(command.end(), {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "192k", "-shortest"});
+  AddVideoCodec(command);
+  command.insert(command.end(), {"-c:a", "aac", "-b:a", "192k", "-shortest"});
   AddReproducible(command);
   command.push_back(video);
   return command;
@@ -194,7 +203,7 @@ bool CaptureVideo::Start(const std::string& folder, const CaptureSettings& setti
                                       "-pix_fmt", "rgb24", "-s", Size(width, height), "-framerate", Rate(settings),
                                       "-i", "pipe:0"};
   AddPadding(command, width, height, videoWidth, videoHeight);
-  command.insert(command.end(), {"-c:v", "libx264", "-pix_fmt", "yuv420p"});
+  AddVideoCodec(command);
   AddReproducible(command);
   command.push_back(folder + "/" + kCaptureVideoFile + ".video.part");
   child = Spawn(command, ends[0], error);
