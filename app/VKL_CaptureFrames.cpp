@@ -22,9 +22,11 @@ namespace {
 // Fast PNG compression: frames are written at several times real time.
 constexpr int kPngLevel = 1;
 constexpr unsigned kMaxEncoders = 4;
-// Frame buffers in flight: enough to keep every encoder busy, within this
-// much memory (at least two, so reading back and encoding overlap).
-constexpr size_t kSlotsBeyondEncoders = 2;
+// Frame buffers in flight: enough to keep every encoder busy and to let
+// the encoders fall behind for a few frames while the drawing takes every
+// core, within this much memory (at least two, so reading back and
+// encoding overlap).
+constexpr size_t kSlotsBeyondEncoders = 6;
 constexpr size_t kMaxBufferedBytes = size_t{256} << 20;
 constexpr auto kStopCheck = std::chrono::milliseconds(50);
 
@@ -130,6 +132,7 @@ bool FrameGrabber::PublishOldest() {
 }
 
 void FrameGrabber::EncodeFrames() {
+  RunAsEncoder(0);
   std::unique_lock<std::mutex> lock(mutex);
   for (;;) {
     changed.wait(lock, [this] { return nextEncode < published || closing; });

@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -182,6 +184,14 @@ std::string ShellLine(const std::vector<std::string>& arguments) {
   return line;
 }
 
+void RunAsEncoder(id_t who) {
+  constexpr int kNicer = 10;
+  constexpr int kNicest = 19;
+  errno = 0;
+  const int own = getpriority(PRIO_PROCESS, 0);
+  if (errno == 0) setpriority(PRIO_PROCESS, who, std::min(own + kNicer, kNicest));
+}
+
 CaptureVideo::~CaptureVideo() { Abort(); }
 
 bool CaptureVideo::Start(const std::string& folder, const CaptureSettings& settings, int width, int height,
@@ -207,6 +217,8 @@ bool CaptureVideo::Start(const std::string& folder, const CaptureSettings& setti
   AddReproducible(command);
   command.push_back(folder + "/" + kCaptureVideoFile + ".video.part");
   child = Spawn(command, ends[0], error);
+  // Before ffmpeg starts its threads, which take its priority over.
+  if (child > 0) RunAsEncoder(static_cast<id_t>(child));
   ::close(ends[0]);
   if (child < 0) {
     ::close(ends[1]);
