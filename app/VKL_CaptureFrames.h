@@ -18,8 +18,8 @@ bool RemoveEarlierCapture(const std::string& folder, std::string& error);
 
 // The frames of a capture. After each present the frame is queued for
 // reading back and the frame before it is collected into one of a few
-// buffers (so the driver finishes drawing a frame while the next one is
-// prepared); worker threads encode it to PNG while the next frames render,
+// buffers (a driver that reads back in the background then finishes a
+// frame while the next one is prepared); worker threads encode it to PNG while the next frames render,
 // and one writer thread writes the frames in order: each PNG file, and the
 // raw pixels to the video encoder when there is one. When every buffer is
 // busy the collection waits, which bounds the memory in use.

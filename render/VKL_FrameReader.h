@@ -8,10 +8,10 @@
 
 // Reads presented frames back from the window's front buffer as RGB, rows
 // bottom first (as glReadPixels gives them). Where the context has pixel
-// buffer objects a frame is queued into one, which the driver fills once the
-// frame is drawn, and collected later: drawing a frame and preparing the
-// next overlap instead of the caller waiting for each frame. Without them a
-// frame is read when it is queued. At most two frames wait at once. Every
+// buffer objects a frame is queued into one and collected later: a driver
+// that fills the buffer in the background once the frame is drawn lets the
+// caller prepare the next frame meanwhile (Mesa's llvmpipe still fills it
+// before the read returns). Without them a frame is read when it is queued. At most two frames wait at once. Every
 // call in the window's GL context.
 class FrameReader {
  public:
