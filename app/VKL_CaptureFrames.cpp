@@ -1,6 +1,5 @@
 #include "app/VKL_CaptureFrames.h"
 
-#include <GL/gl.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <unistd.h>
@@ -23,9 +22,11 @@ namespace {
 // Fast PNG compression: frames are written at several times real time.
 constexpr int kPngLevel = 1;
 constexpr unsigned kMaxEncoders = 4;
-// Frame buffers in flight: enough to keep every encoder busy, within this
-// much memory (at least two, so reading back and encoding overlap).
-constexpr size_t kSlotsBeyondEncoders = 2;
+// Frame buffers in flight: enough to keep every encoder busy and to let
+// the encoders fall behind for a few frames while the drawing takes every
+// core, within this much memory (at least two, so reading back and
+// encoding overlap).
+constexpr size_t kSlotsBeyondEncoders = 6;
 constexpr size_t kMaxBufferedBytes = size_t{256} << 20;
 constexpr auto kStopCheck = std::chrono::milliseconds(50);
 
@@ -86,7 +87,8 @@ void FrameGrabber::Start(const std::string& folder, int width, int height, Captu
   const size_t slotCount = std::max<size_t>(2, std::min(encoders + kSlotsBeyondEncoders, kMaxBufferedBytes / frameBytes));
   slots = std::vector<Slot>(slotCount);
   for (Slot& slot : slots) slot.pixels.resize(frameBytes);
-  grabbed = nextEncode = nextWrite = 0;
+  reader.Start(width, height);
+  grabbed = published = nextEncode = nextWrite = 0;
   closing = false;
   error.clear();
   for (unsigned i = 0; i < encoders; ++i) threads.emplace_back(&FrameGrabber::EncodeFrames, this);
@@ -100,31 +102,41 @@ bool FrameGrabber::Failed() const {
 
 void FrameGrabber::Grab() {
   presented = true;
+  if (!reader.Queue()) return;  // only after a stop request left two frames queued
+  ++grabbed;
+  if (reader.Queued() == FrameReader::kMaxQueued) PublishOldest();
+}
+
+// Collects the oldest queued frame into the next slot, once that is free,
+// for the encoders. False when a stop request came first or the frame could
+// not be read.
+bool FrameGrabber::PublishOldest() {
   std::unique_lock<std::mutex> lock(mutex);
-  Slot& slot = SlotOf(grabbed);
+  Slot& slot = SlotOf(published);
   // A writer stuck on a stalled ffmpeg must not hold up a stop request.
   while (slot.state != SlotState::Free) {
-    if (CaptureStopRequested()) return;
+    if (CaptureStopRequested()) return false;
     changed.wait_for(lock, kStopCheck);
   }
   lock.unlock();  // a free slot belongs to this thread alone
-  GLint readBuffer = GL_BACK;
-  glGetIntegerv(GL_READ_BUFFER, &readBuffer);
-  glReadBuffer(GL_FRONT);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, slot.pixels.data());
-  glReadBuffer(static_cast<GLenum>(readBuffer));
+  const bool read = reader.Collect(slot.pixels.data());
   lock.lock();
+  if (!read) {
+    if (error.empty()) error = "frame " + std::to_string(published) + " could not be read back from the GL driver";
+    return false;
+  }
   slot.state = SlotState::Rendered;
-  ++grabbed;
+  ++published;
   changed.notify_all();
+  return true;
 }
 
 void FrameGrabber::EncodeFrames() {
+  RunAsEncoder(0);
   std::unique_lock<std::mutex> lock(mutex);
   for (;;) {
-    changed.wait(lock, [this] { return nextEncode < grabbed || closing; });
-    if (nextEncode >= grabbed) return;
+    changed.wait(lock, [this] { return nextEncode < published || closing; });
+    if (nextEncode >= published) return;
     Slot& slot = SlotOf(nextEncode++);
     slot.state = SlotState::Encoding;
     lock.unlock();
@@ -144,7 +156,7 @@ void FrameGrabber::WriteFrames() {
   pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
   std::unique_lock<std::mutex> lock(mutex);
   for (;;) {
-    changed.wait(lock, [this] { return SlotOf(nextWrite).state == SlotState::Encoded || (closing && nextWrite == grabbed); });
+    changed.wait(lock, [this] { return SlotOf(nextWrite).state == SlotState::Encoded || (closing && nextWrite == published); });
     if (SlotOf(nextWrite).state != SlotState::Encoded) return;
     Slot& slot = SlotOf(nextWrite);
     const bool skip = !error.empty();
@@ -183,6 +195,9 @@ void FrameGrabber::WriteFrame(int frame, const Slot& slot) {
 }
 
 bool FrameGrabber::Finish(std::string& failure) {
+  while (reader.Queued() > 0 && PublishOldest()) {
+  }
+  reader.Stop();
   {
     std::lock_guard<std::mutex> lock(mutex);
     closing = true;

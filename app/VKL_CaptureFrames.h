@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include "render/VKL_FrameReader.h"
+
 class CaptureVideo;
 
 // Removes what an earlier capture left in `folder` and this one rewrites:
@@ -14,11 +16,13 @@ class CaptureVideo;
 // one cannot be removed.
 bool RemoveEarlierCapture(const std::string& folder, std::string& error);
 
-// The frames of a capture. After each present the frame is read back into
-// one of a few buffers; worker threads encode it to PNG while the next frame
-// renders, and one writer thread writes the frames in order: each PNG file,
-// and the raw pixels to the video encoder when there is one. When every
-// buffer is busy the read-back waits, which bounds the memory in use.
+// The frames of a capture. After each present the frame is queued for
+// reading back and the frame before it is collected into one of a few
+// buffers (a driver that reads back in the background then finishes a
+// frame while the next one is prepared); worker threads encode it to PNG while the next frames render,
+// and one writer thread writes the frames in order: each PNG file, and the
+// raw pixels to the video encoder when there is one. When every buffer is
+// busy the collection waits, which bounds the memory in use.
 class FrameGrabber {
  public:
   FrameGrabber() = default;
@@ -27,18 +31,19 @@ class FrameGrabber {
   FrameGrabber& operator=(const FrameGrabber&) = delete;
 
   // Starts the threads for frames of width x height written into `folder`
-  // and, when `video` is given, sent to it as well.
+  // and, when `video` is given, sent to it as well. In the window's GL
+  // context, as are the hook and Finish.
   void Start(const std::string& folder, int width, int height, CaptureVideo* video);
 
   // The main loop's after-present hook; `self` is the FrameGrabber.
   static void AfterPresent(void* self) { static_cast<FrameGrabber*>(self)->Grab(); }
   bool presented = false;  // set by every present; the capture loop clears it
 
-  int Grabbed() const { return grabbed; }  // frames read back so far
+  int Grabbed() const { return grabbed; }  // frames read back or queued for it so far
   bool Failed() const;
-  // Waits until every frame read back is written and ends the threads.
-  // False with the first write failure in `error`; the frame that failed
-  // is removed, those before it are complete.
+  // Collects the frames still queued, waits until every frame is written
+  // and ends the threads. False with the first failure in `error`; a frame
+  // that failed to write is removed, those before it are complete.
   bool Finish(std::string& failure);
 
  private:
@@ -51,6 +56,7 @@ class FrameGrabber {
   };
 
   void Grab();
+  bool PublishOldest();
   void EncodeFrames();
   void WriteFrames();
   void WriteFrame(int frame, const Slot& slot);
@@ -62,12 +68,14 @@ class FrameGrabber {
   CaptureVideo* video = nullptr;
   std::vector<Slot> slots;
   std::vector<std::thread> threads;
+  FrameReader reader;
+  int grabbed = 0;  // frames queued for reading back (the GL thread's own)
 
   mutable std::mutex mutex;
   std::condition_variable changed;
-  int grabbed = 0;     // frames read back
+  int published = 0;   // frames collected for the encoders
   int nextEncode = 0;  // next frame an encoder takes
   int nextWrite = 0;   // next frame the writer writes
   bool closing = false;
-  std::string error;   // the first write failure
+  std::string error;   // the first failure
 };

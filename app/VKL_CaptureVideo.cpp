@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -34,6 +36,14 @@ std::string Size(int width, int height) { return std::to_string(width) + "x" + s
 void AddReproducible(std::vector<std::string>& command) {
   command.insert(command.end(), {"-fflags", "+bitexact", "-flags:v", "+bitexact", "-flags:a", "+bitexact",
                                  "-map_metadata", "-1", "-f", "mp4"});
+}
+
+// H.264 for any player. The "superfast" preset takes about a third of the
+// default's time per frame, keeping the capture well ahead of real time; at
+// the default quality factor its picture is as close to the frames (PSNR,
+// SSIM) as the default preset's, in a somewhat larger file.
+void AddVideoCodec(std::vector<std::string>& command) {
+  command.insert(command.end(), {"-c:v", "libx264", "-preset", "superfast", "-pix_fmt", "yuv420p"});
 }
 
 // The padding filter when the frames are smaller than the video.
@@ -145,7 +155,8 @@ std::vector<std::string> VideoCommand(const std::string& ffmpeg, const std::stri
   std::vector<std::string> command = {ffmpeg, "-y", "-loglevel", "error", "-framerate", rate, "-i", framePattern,
                                       "-i", audio};
   AddPadding(command, width, height, videoWidth, videoHeight);
-  command.insert(command.end(), {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "192k", "-shortest"});
+  AddVideoCodec(command);
+  command.insert(command.end(), {"-c:a", "aac", "-b:a", "192k", "-shortest"});
   AddReproducible(command);
   command.push_back(video);
   return command;
@@ -173,6 +184,14 @@ std::string ShellLine(const std::vector<std::string>& arguments) {
   return line;
 }
 
+void RunAsEncoder(id_t who) {
+  constexpr int kNicer = 10;
+  constexpr int kNicest = 19;
+  errno = 0;
+  const int own = getpriority(PRIO_PROCESS, 0);
+  if (errno == 0) setpriority(PRIO_PROCESS, who, std::min(own + kNicer, kNicest));
+}
+
 CaptureVideo::~CaptureVideo() { Abort(); }
 
 bool CaptureVideo::Start(const std::string& folder, const CaptureSettings& settings, int width, int height,
@@ -194,10 +213,12 @@ bool CaptureVideo::Start(const std::string& folder, const CaptureSettings& setti
                                       "-pix_fmt", "rgb24", "-s", Size(width, height), "-framerate", Rate(settings),
                                       "-i", "pipe:0"};
   AddPadding(command, width, height, videoWidth, videoHeight);
-  command.insert(command.end(), {"-c:v", "libx264", "-pix_fmt", "yuv420p"});
+  AddVideoCodec(command);
   AddReproducible(command);
   command.push_back(folder + "/" + kCaptureVideoFile + ".video.part");
   child = Spawn(command, ends[0], error);
+  // Before ffmpeg starts its threads, which take its priority over.
+  if (child > 0) RunAsEncoder(static_cast<id_t>(child));
   ::close(ends[0]);
   if (child < 0) {
     ::close(ends[1]);

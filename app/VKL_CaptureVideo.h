@@ -12,6 +12,14 @@
 // adds the WAV's sound to the encoded picture. Without ffmpeg, the command
 // that makes the MP4 from the PNG frames is printed instead.
 
+// Lowers the priority of the process `who` (0: on Linux, the calling
+// thread alone) to the capture's encoders' (the PNG threads and ffmpeg):
+// 10 steps nicer than the caller. Drawing the frames, whose driver threads
+// wait for each other, then always finds a free core; the encoders take the
+// time left over, and the bounded frame queue holds the drawing back when
+// they fall behind.
+void RunAsEncoder(id_t who);
+
 // The full path of an executable `name` found on PATH; empty when none.
 std::string FindOnPath(const char* name);
 

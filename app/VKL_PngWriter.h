@@ -5,8 +5,9 @@
 // Encodes an RGBA or RGB picture as PNG into `out` (replacing its content;
 // its capacity is kept for the next picture). Rows are given bottom row
 // first (as glReadPixels returns them) when bottomUp is set. The
-// compression level trades speed for size (1 is fast, 9 small). False when
-// libpng fails.
+// compression level trades speed for size (0 stores, 1 is fast, 12 is
+// smallest). False when the picture has no pixels or is neither RGB nor
+// RGBA, or when memory runs out.
 bool EncodePng(const uint8_t* pixels, int width, int height, int channels, bool bottomUp, int compressionLevel,
                std::vector<uint8_t>& out);
 

@@ -89,3 +89,14 @@ GLuint CreateLinearRepeatSampler(const SamplerFunctions& f) {
   f.samplerParameteri(sampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
   return sampler;
 }
+
+bool LoadPixelBufferFunctions(PixelBufferFunctions* functions) {
+  if (ContextVersionAtLeast(2, 1) && Fetch(&functions->genBuffers, "glGenBuffers", "") &&
+      Fetch(&functions->deleteBuffers, "glDeleteBuffers", "") && Fetch(&functions->bindBuffer, "glBindBuffer", "") &&
+      Fetch(&functions->bufferData, "glBufferData", "") && Fetch(&functions->mapBuffer, "glMapBuffer", "") &&
+      Fetch(&functions->unmapBuffer, "glUnmapBuffer", "")) {
+    return true;
+  }
+  *functions = PixelBufferFunctions();
+  return false;
+}

@@ -45,3 +45,17 @@ bool LoadSamplerFunctions(SamplerFunctions* functions);
 
 // A sampler with linear filtering, repeat wrap and no anisotropy.
 GLuint CreateLinearRepeatSampler(const SamplerFunctions& functions);
+
+// Pixel buffer objects (GL 2.1), for reading frames back without waiting.
+struct PixelBufferFunctions {
+  PFNGLGENBUFFERSPROC genBuffers = nullptr;
+  PFNGLDELETEBUFFERSPROC deleteBuffers = nullptr;
+  PFNGLBINDBUFFERPROC bindBuffer = nullptr;
+  PFNGLBUFFERDATAPROC bufferData = nullptr;
+  PFNGLMAPBUFFERPROC mapBuffer = nullptr;
+  PFNGLUNMAPBUFFERPROC unmapBuffer = nullptr;
+};
+
+// Fills the entry points for the current context; false (all null) when the
+// context is older than GL 2.1.
+bool LoadPixelBufferFunctions(PixelBufferFunctions* functions);
