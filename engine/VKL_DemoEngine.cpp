@@ -89,14 +89,18 @@ void DemoEngine::StepPulse() {
 // scene's state, the wobble) are as when it is drawn. No pixel outlives its
 // frame (each frame clears colour and depth, the outline clears the stencil
 // before it uses it, the frame texture is copied before it is read), so the
-// next frame drawn is the same as after frames drawn in full. Only a frame
-// whose drawing reads back its own pixels is drawn in full.
+// next frame drawn is the same as after frames drawn in full. The one
+// reading of pixels is a lens flare's coverage test (see DrawScenesUnseen).
 void DemoEngine::RenderPass() {
-  const bool rasterOff = replayingFrames && !FrameCarriesDrawnState();
   if (!replayingFrames) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   renderTarget.BeginFrame();
-  if (rasterOff) glEnable(GL_RASTERIZER_DISCARD);
-  DrawScenes();
+  if (replayingFrames) {
+    DrawScenesUnseen();
+    glEnable(GL_RASTERIZER_DISCARD);
+  } else {
+    DrawScenes();
+  }
+  const bool rasterOff = replayingFrames;
   for (int i = 0; i < kOverlaySwitches; ++i) {
     if (flashOn[i]) flashes[kOverlayFlashSlot[i]].Draw();
   }
@@ -117,18 +121,33 @@ void DemoEngine::RenderPass() {
   }
 }
 
-// Whether drawing this frame changes the show in a way that needs its
-// pixels: a lens flare's coverage test reads the depth its scene's objects
-// leave, and the flare's fade and the frozen or shrinking light glows it
-// sets carry on into later frames and update passes.
-bool DemoEngine::FrameCarriesDrawnState() const {
-  if (currentScene < 0) return false;
+// The scenes of a replayed frame. A lens flare's coverage test reads the
+// depth its scene's objects leave at its light, and the flare's fade and
+// the frozen or shrinking light glows it sets carry on into later frames
+// and update passes; every other pixel is dropped. So the current scene
+// draws only around the pixels its flares read, and all else runs with the
+// rasteriser off. A second scene draws without depth, so its flares read
+// the current scene's depth at pixels known only once it draws: with one,
+// both scenes are drawn whole.
+void DemoEngine::DrawScenesUnseen() {
+  if (currentScene < 0) return;
   auto hasFlare = [](const Scene3D& scene) {
     for (uint32_t i = 0; i < scene.lightCount; ++i)
       if (scene.lights[i].flareVisible) return true;
     return false;
   };
-  return hasFlare(scenes[currentScene]) || (secondSceneOn && hasFlare(scenes[secondScene]));
+  if (secondSceneOn && hasFlare(scenes[secondScene])) {
+    DrawScenes();
+    return;
+  }
+  Scene3D& current = scenes[currentScene];
+  const bool pixelsRead = hasFlare(current);
+  if (!pixelsRead) glEnable(GL_RASTERIZER_DISCARD);
+  current.coverPixelsOnly = pixelsRead;
+  DrawCurrentScene();
+  current.coverPixelsOnly = false;
+  glEnable(GL_RASTERIZER_DISCARD);
+  DrawSecondScene();
 }
 
 void DemoEngine::ReleaseGLObjects() {
@@ -158,19 +177,26 @@ void DemoEngine::CaptureFrame(bool rasterOff) {
 }
 
 void DemoEngine::DrawScenes() {
+  DrawCurrentScene();
+  DrawSecondScene();
+}
+
+void DemoEngine::DrawCurrentScene() {
   if (currentScene < 0) return;
   Scene3D& current = scenes[currentScene];
   current.SetNoDepthTest(false);
   current.SelectCamera(static_cast<uint8_t>(currentCamera));
   current.DrawScene();
-  if (secondSceneOn) {
-    // The second scene goes over the first without depth testing.
-    Scene3D& second = scenes[secondScene];
-    second.SetNoDepthTest(true);
-    second.ActivateSceneState();
-    second.SelectCamera(static_cast<uint8_t>(secondCamera));
-    second.DrawScene();
-  }
+}
+
+// The second scene goes over the first without depth testing.
+void DemoEngine::DrawSecondScene() {
+  if (currentScene < 0 || !secondSceneOn) return;
+  Scene3D& second = scenes[secondScene];
+  second.SetNoDepthTest(true);
+  second.ActivateSceneState();
+  second.SelectCamera(static_cast<uint8_t>(secondCamera));
+  second.DrawScene();
 }
 
 void DemoEngine::ResetShowState() {

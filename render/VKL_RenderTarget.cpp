@@ -129,7 +129,13 @@ void RenderTarget::BeginFrame() {
     // The window's back buffer: the composite may have changed the viewport.
     glViewport(0, 0, width, height);
   }
+  // The depth is cleared even when the last frame left depth writes off (a
+  // distortion does), so no depth outlives its frame.
+  GLboolean depthWrites = GL_TRUE;
+  glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+  glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glDepthMask(depthWrites);
 }
 
 void RenderTarget::CaptureFrame() {
