@@ -18,6 +18,12 @@ constexpr float kPulseBottom = 0.1f;
 constexpr float kPulseRest = 1.3f;
 constexpr int kWarmUpOrder[] = {1, 0, 1, 2, 3, 4, 5};
 constexpr int kScenesResetOnLoop = 7;
+
+bool HasVisibleFlare(const Scene3D& scene) {
+  for (uint32_t i = 0; i < scene.lightCount; ++i)
+    if (scene.lights[i].flareVisible) return true;
+  return false;
+}
 }  // namespace
 
 DemoEngine::DemoEngine() = default;
@@ -90,10 +96,11 @@ void DemoEngine::StepPulse() {
 // frame (each frame clears colour and depth, the outline clears the stencil
 // before it uses it, the frame texture is copied before it is read), so the
 // next frame drawn is the same as after frames drawn in full. The one
-// reading of pixels is a lens flare's coverage test (see DrawScenesUnseen).
+// reading of pixels is a lens flare's coverage test (see DrawScenesUnseen);
+// a replayed frame without one does not even clear the target.
 void DemoEngine::RenderPass() {
   if (!replayingFrames) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  renderTarget.BeginFrame();
+  renderTarget.BeginFrame(!replayingFrames || FrameReadsPixels());
   if (replayingFrames) {
     DrawScenesUnseen();
     glEnable(GL_RASTERIZER_DISCARD);
@@ -131,23 +138,23 @@ void DemoEngine::RenderPass() {
 // both scenes are drawn whole.
 void DemoEngine::DrawScenesUnseen() {
   if (currentScene < 0) return;
-  auto hasFlare = [](const Scene3D& scene) {
-    for (uint32_t i = 0; i < scene.lightCount; ++i)
-      if (scene.lights[i].flareVisible) return true;
-    return false;
-  };
-  if (secondSceneOn && hasFlare(scenes[secondScene])) {
+  if (secondSceneOn && HasVisibleFlare(scenes[secondScene])) {
     DrawScenes();
     return;
   }
   Scene3D& current = scenes[currentScene];
-  const bool pixelsRead = hasFlare(current);
+  const bool pixelsRead = HasVisibleFlare(current);
   if (!pixelsRead) glEnable(GL_RASTERIZER_DISCARD);
   current.coverPixelsOnly = pixelsRead;
   DrawCurrentScene();
   current.coverPixelsOnly = false;
   glEnable(GL_RASTERIZER_DISCARD);
   DrawSecondScene();
+}
+
+bool DemoEngine::FrameReadsPixels() const {
+  if (currentScene < 0) return false;
+  return HasVisibleFlare(scenes[currentScene]) || (secondSceneOn && HasVisibleFlare(scenes[secondScene]));
 }
 
 void DemoEngine::ReleaseGLObjects() {

@@ -131,6 +131,7 @@ class DemoEngine {
   void DrawCurrentScene();
   void DrawSecondScene();
   void DrawScenesUnseen();
+  bool FrameReadsPixels() const;
   void DistortFrame(bool rasterOff);
   void CaptureFrame(bool rasterOff);
 

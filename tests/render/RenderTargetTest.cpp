@@ -234,6 +234,12 @@ TEST_F(RenderTargetTest, CaptureCopiesTheWholeFrameAndBeginFrameClears) {
   glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
   EXPECT_EQ(depthWrites, GL_FALSE);
   glDepthMask(GL_TRUE);
+  // Without the clear, the last frame's pixels stay.
+  DrawRect(0, 0, kFrame, kFrame, blue);
+  target->EndFrame();
+  target->BeginFrame(false);
+  glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
+  EXPECT_EQ(pixel, (std::vector<uint8_t>{0, 0, 255, 255}));
   target->EndFrame();
 }
 
