@@ -93,11 +93,12 @@ void DemoEngine::StepPulse() {
 // leaves (lights placed for its camera, bindings, blending) and everything
 // the draw code changes in the show (the distortions' grids, the second
 // scene's state, the wobble) are as when it is drawn. No pixel outlives its
-// frame (each frame clears colour and depth, the outline clears the stencil
-// before it uses it, the frame texture is copied before it is read), so the
-// next frame drawn is the same as after frames drawn in full. The one
-// reading of pixels is a lens flare's coverage test (see DrawScenesUnseen);
-// a replayed frame without one does not even clear the target.
+// frame into one that uses it (a frame that draws clears colour and depth
+// first, the outline clears the stencil before it uses it, the frame
+// texture is copied before it is read), so the next frame drawn is the same
+// as after frames drawn in full. The one reading of pixels is a lens
+// flare's coverage test (see DrawScenesUnseen); a replayed frame without
+// one draws no pixel and does not even clear the target.
 void DemoEngine::RenderPass() {
   if (!replayingFrames) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   renderTarget.BeginFrame(!replayingFrames || FrameReadsPixels());
