@@ -18,6 +18,12 @@ constexpr float kPulseBottom = 0.1f;
 constexpr float kPulseRest = 1.3f;
 constexpr int kWarmUpOrder[] = {1, 0, 1, 2, 3, 4, 5};
 constexpr int kScenesResetOnLoop = 7;
+
+bool HasVisibleFlare(const Scene3D& scene) {
+  for (uint32_t i = 0; i < scene.lightCount; ++i)
+    if (scene.lights[i].flareVisible) return true;
+  return false;
+}
 }  // namespace
 
 DemoEngine::DemoEngine() = default;
@@ -87,16 +93,22 @@ void DemoEngine::StepPulse() {
 // leaves (lights placed for its camera, bindings, blending) and everything
 // the draw code changes in the show (the distortions' grids, the second
 // scene's state, the wobble) are as when it is drawn. No pixel outlives its
-// frame (each frame clears colour and depth, the outline clears the stencil
-// before it uses it, the frame texture is copied before it is read), so the
-// next frame drawn is the same as after frames drawn in full. Only a frame
-// whose drawing reads back its own pixels is drawn in full.
+// frame into one that uses it (a frame that draws clears colour and depth
+// first, the outline clears the stencil before it uses it, the frame
+// texture is copied before it is read), so the next frame drawn is the same
+// as after frames drawn in full. The one reading of pixels is a lens
+// flare's coverage test (see DrawScenesUnseen); a replayed frame without
+// one draws no pixel and does not even clear the target.
 void DemoEngine::RenderPass() {
-  const bool rasterOff = replayingFrames && !FrameCarriesDrawnState();
   if (!replayingFrames) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  renderTarget.BeginFrame();
-  if (rasterOff) glEnable(GL_RASTERIZER_DISCARD);
-  DrawScenes();
+  renderTarget.BeginFrame(!replayingFrames || FrameReadsPixels());
+  if (replayingFrames) {
+    DrawScenesUnseen();
+    glEnable(GL_RASTERIZER_DISCARD);
+  } else {
+    DrawScenes();
+  }
+  const bool rasterOff = replayingFrames;
   for (int i = 0; i < kOverlaySwitches; ++i) {
     if (flashOn[i]) flashes[kOverlayFlashSlot[i]].Draw();
   }
@@ -117,18 +129,33 @@ void DemoEngine::RenderPass() {
   }
 }
 
-// Whether drawing this frame changes the show in a way that needs its
-// pixels: a lens flare's coverage test reads the depth its scene's objects
-// leave, and the flare's fade and the frozen or shrinking light glows it
-// sets carry on into later frames and update passes.
-bool DemoEngine::FrameCarriesDrawnState() const {
+// The scenes of a replayed frame. A lens flare's coverage test reads the
+// depth its scene's objects leave at its light, and the flare's fade and
+// the frozen or shrinking light glows it sets carry on into later frames
+// and update passes; every other pixel is dropped. So the current scene
+// draws only around the pixels its flares read, and all else runs with the
+// rasteriser off. A second scene draws without depth, so its flares read
+// the current scene's depth at pixels known only once it draws: with one,
+// both scenes are drawn whole.
+void DemoEngine::DrawScenesUnseen() {
+  if (currentScene < 0) return;
+  if (secondSceneOn && HasVisibleFlare(scenes[secondScene])) {
+    DrawScenes();
+    return;
+  }
+  Scene3D& current = scenes[currentScene];
+  const bool pixelsRead = HasVisibleFlare(current);
+  if (!pixelsRead) glEnable(GL_RASTERIZER_DISCARD);
+  current.coverPixelsOnly = pixelsRead;
+  DrawCurrentScene();
+  current.coverPixelsOnly = false;
+  glEnable(GL_RASTERIZER_DISCARD);
+  DrawSecondScene();
+}
+
+bool DemoEngine::FrameReadsPixels() const {
   if (currentScene < 0) return false;
-  auto hasFlare = [](const Scene3D& scene) {
-    for (uint32_t i = 0; i < scene.lightCount; ++i)
-      if (scene.lights[i].flareVisible) return true;
-    return false;
-  };
-  return hasFlare(scenes[currentScene]) || (secondSceneOn && hasFlare(scenes[secondScene]));
+  return HasVisibleFlare(scenes[currentScene]) || (secondSceneOn && HasVisibleFlare(scenes[secondScene]));
 }
 
 void DemoEngine::ReleaseGLObjects() {
@@ -158,19 +185,26 @@ void DemoEngine::CaptureFrame(bool rasterOff) {
 }
 
 void DemoEngine::DrawScenes() {
+  DrawCurrentScene();
+  DrawSecondScene();
+}
+
+void DemoEngine::DrawCurrentScene() {
   if (currentScene < 0) return;
   Scene3D& current = scenes[currentScene];
   current.SetNoDepthTest(false);
   current.SelectCamera(static_cast<uint8_t>(currentCamera));
   current.DrawScene();
-  if (secondSceneOn) {
-    // The second scene goes over the first without depth testing.
-    Scene3D& second = scenes[secondScene];
-    second.SetNoDepthTest(true);
-    second.ActivateSceneState();
-    second.SelectCamera(static_cast<uint8_t>(secondCamera));
-    second.DrawScene();
-  }
+}
+
+// The second scene goes over the first without depth testing.
+void DemoEngine::DrawSecondScene() {
+  if (currentScene < 0 || !secondSceneOn) return;
+  Scene3D& second = scenes[secondScene];
+  second.SetNoDepthTest(true);
+  second.ActivateSceneState();
+  second.SelectCamera(static_cast<uint8_t>(secondCamera));
+  second.DrawScene();
 }
 
 void DemoEngine::ResetShowState() {

@@ -128,9 +128,12 @@ class DemoEngine {
   void StepPulse();
   void StepShake();
   void DrawScenes();
+  void DrawCurrentScene();
+  void DrawSecondScene();
+  void DrawScenesUnseen();
+  bool FrameReadsPixels() const;
   void DistortFrame(bool rasterOff);
   void CaptureFrame(bool rasterOff);
-  bool FrameCarriesDrawnState() const;
 
   // Show composition (VKL_DemoEngineBuild.cpp).
   void SetUpFrameEffects(int width, int height);

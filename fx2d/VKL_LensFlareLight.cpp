@@ -30,7 +30,22 @@ bool ProjectLight(const SceneLight& light, double* wx, double* wy, double* wz) {
   if (!gluProject(p[0], p[1], p[2], modelView, projection, view, wx, wy, wz)) return false;
   return *wx >= 0.0 && *wx < view[2] && *wy >= 0.0 && *wy < view[3];
 }
+
+// The pixel the light's coverage test reads and the light's depth there;
+// false when the light lies outside the viewport (the test reads nothing).
+bool CoverPoint(const SceneLight& light, GLint* x, GLint* y, double* depth) {
+  double wx = 0.0, wy = 0.0;
+  if (!ProjectLight(light, &wx, &wy, depth)) return false;
+  *x = static_cast<GLint>(wx);
+  *y = static_cast<GLint>(wy);
+  return true;
+}
 }  // namespace
+
+bool FlareCoverPixel(const SceneLight& light, int* x, int* y) {
+  double depth = 0.0;
+  return CoverPoint(light, x, y, &depth);
+}
 
 void SceneLight::LoadFlare(const char* path) {
   if (!flare.Load(path, diffuse)) return;
@@ -39,10 +54,11 @@ void SceneLight::LoadFlare(const char* path) {
 }
 
 void FlareCoverStep(SceneLight& light) {
-  double wx = 0.0, wy = 0.0, wz = 0.0;
-  if (!ProjectLight(light, &wx, &wy, &wz)) return;
+  GLint x = 0, y = 0;
+  double wz = 0.0;
+  if (!CoverPoint(light, &x, &y, &wz)) return;
   float storedDepth = 0.0f;
-  glReadPixels(static_cast<GLint>(wx), static_cast<GLint>(wy), 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &storedDepth);
+  glReadPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &storedDepth);
   const bool covered = storedDepth < wz;
   if (covered) {
     light.glowGrowingA = false;

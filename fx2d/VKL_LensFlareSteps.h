@@ -10,6 +10,9 @@ class SceneLight;
 // and the glows stop pulsing and shrink; seen, the flare fades in and the
 // glows freeze. Outside the viewport nothing changes.
 void FlareCoverStep(SceneLight& light);
+// The pixel whose depth FlareCoverStep reads under the current matrices and
+// viewport; false when the light lies outside the viewport (nothing is read).
+bool FlareCoverPixel(const SceneLight& light, int* x, int* y);
 // Draws the flare's eight quads for the camera at eye looking at target,
 // when the light shows inside the viewport.
 void DrawFlareElements(const SceneLight& light, const float eye[3], const float target[3]);

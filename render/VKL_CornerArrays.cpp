@@ -125,8 +125,14 @@ void LeaveLastCornerCurrent(const CornerPass& pass, uint32_t last) {
   }
 }
 
+// With the rasteriser off a draw leaves nothing behind (no transform
+// feedback or query is used, and the arrays' last values are set after the
+// draw), so the corners are not sent: their vertex work is most of the cost
+// of a frame drawn unseen.
+bool RasterizerOff() { return glIsEnabled(GL_RASTERIZER_DISCARD) == GL_TRUE; }
+
 void DrawFaces(GLenum primitive, uint32_t first, uint32_t end) {
-  if (primitive == kNoPrimitive || end <= first) return;
+  if (primitive == kNoPrimitive || end <= first || RasterizerOff()) return;
   glDrawArrays(primitive, static_cast<GLint>(3 * first), static_cast<GLsizei>(3 * (end - first)));
 }
 
@@ -237,6 +243,6 @@ void DrawCornerLines(SceneObject& object) {
   if (!positions) return;
   glEnableClientState(GL_VERTEX_ARRAY);
   glVertexPointer(3, GL_FLOAT, 0, positions);
-  glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(3 * object.faceCount));
+  if (!RasterizerOff()) glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(3 * object.faceCount));
   glDisableClientState(GL_VERTEX_ARRAY);
 }

@@ -121,7 +121,7 @@ void RenderTarget::ReleaseTarget() {
   for (GLuint& name : frameTextures) name = 0;
 }
 
-void RenderTarget::BeginFrame() {
+void RenderTarget::BeginFrame(bool clear) {
   DisplayMakeCurrent(targetContext);
   if (framebuffer != 0) {
     framebufferFunctions.bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
@@ -129,7 +129,14 @@ void RenderTarget::BeginFrame() {
     // The window's back buffer: the composite may have changed the viewport.
     glViewport(0, 0, width, height);
   }
+  if (!clear) return;
+  // The depth is cleared even when the last frame left depth writes off (a
+  // distortion does), so no depth outlives its frame.
+  GLboolean depthWrites = GL_TRUE;
+  glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+  glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glDepthMask(depthWrites);
 }
 
 void RenderTarget::CaptureFrame() {

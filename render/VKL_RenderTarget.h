@@ -38,8 +38,9 @@ class RenderTarget {
   // made, with the window's context current (a show built again makes new
   // ones). Nothing to give back: nothing happens.
   void ReleaseTarget();
-  // Makes the target current and clears its colour and depth.
-  void BeginFrame();
+  // Makes the target current and clears its colour and depth; with `clear`
+  // off the pixels are left as they are (for a frame that reads none).
+  void BeginFrame(bool clear = true);
   // Copies the lower-left width x height pixels into the frame texture.
   void CaptureFrame();
   void BindFrameTexture();

@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -85,6 +86,24 @@ static void BeginLightEffects() {
   glBlendFunc(GL_ONE, GL_ONE);
 }
 
+// Restricts drawing to the smallest box that holds every pixel the flares'
+// coverage tests will read with the current matrices (an empty box when
+// they read none).
+static void ScissorToCoverPixels(const Scene3D& scene) {
+  int left = 0, bottom = 0, right = -1, top = -1;
+  for (uint32_t i = 0; i < scene.lightCount; ++i) {
+    int x = 0, y = 0;
+    if (!scene.lights[i].flareVisible || !FlareCoverPixel(scene.lights[i], &x, &y)) continue;
+    const bool first = right < left;
+    left = first ? x : std::min(left, x);
+    bottom = first ? y : std::min(bottom, y);
+    right = first ? x : std::max(right, x);
+    top = first ? y : std::max(top, y);
+  }
+  glScissor(left, bottom, right - left + 1, top - bottom + 1);
+  glEnable(GL_SCISSOR_TEST);
+}
+
 int Scene3D::DrawScene() {
   SetDepthState(noDepthTest);
   SetSphereMapping(false);
@@ -111,6 +130,8 @@ int Scene3D::DrawScene() {
     fog.ApplyFog();
   else
     glDisable(GL_FOG);
+  // The objects keep the matrices: the coverage tests below use these.
+  if (coverPixelsOnly) ScissorToCoverPixels(*this);
   DrawObjects(*this);
   BeginLightEffects();
   const SceneCamera& camera = ActiveCamera(*this);
@@ -137,6 +158,7 @@ int Scene3D::DrawScene() {
   glPopAttrib();
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_CULL_FACE);
+  if (coverPixelsOnly) glDisable(GL_SCISSOR_TEST);
   glPopMatrix();
   return static_cast<int>(cameraCount);
 }

@@ -125,6 +125,10 @@ class Scene3D {
   float currentFrame = 0.0f;
   int32_t frameStep = 1;
   bool noDepthTest = false;
+  // On for a frame drawn unseen whose pixels are dropped: DrawScene then
+  // draws only inside a box around the pixels its flares' coverage tests
+  // read, which hold the same depths as in a frame drawn whole.
+  bool coverPixelsOnly = false;
   float aspectRatio = 1.3333f;
   uint8_t activeCamera = 0;
   uint32_t* drawOrder = nullptr;  // objectCount entries

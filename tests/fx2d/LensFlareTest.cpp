@@ -590,3 +590,34 @@ TEST_F(FlareInScene, ShowsThroughGlowSpritesAndFadesWhileAnObjectCoversTheLight)
   }
   EXPECT_NEAR(Frame(), 140, 4);
 }
+
+// A frame drawn unseen draws only around the light's pixel, which holds the
+// depth a whole frame leaves there: the flare fades as in whole frames.
+TEST_F(FlareInScene, DrawnOnlyAroundTheLightsPixelTheCoverageTestSeesTheSameDepth) {
+  scene.coverPixelsOnly = true;
+  const SceneLight& light = scene.lights[1];
+  for (int frame = 0; frame < 3; ++frame) {
+    EXPECT_EQ(Frame(), 0) << frame;  // element 5, at the view's centre, is not drawn
+    EXPECT_EQ(Opacity(), 0.7f) << frame;
+    EXPECT_TRUE(light.glowFrozen) << frame;
+    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST)) << frame;
+  }
+  MoveSquare(10.0f);
+  for (int frame = 1; frame <= 14; ++frame) {
+    Frame();
+    EXPECT_NEAR(Opacity(), std::max(0.7f - 0.05f * frame, 0.0f), 1e-5) << frame;
+    EXPECT_FALSE(light.glowFrozen || light.glowGrowingA || light.glowGrowingB) << frame;
+  }
+  // Nothing but the light's pixel is drawn.
+  auto drawnPixels = [] {
+    std::vector<uint8_t> rgba(160 * 160 * 4);
+    glReadPixels(0, 0, 160, 160, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    int drawn = 0;
+    for (size_t i = 0; i < rgba.size(); i += 4) drawn += (rgba[i] | rgba[i + 1] | rgba[i + 2]) != 0;
+    return drawn;
+  };
+  EXPECT_LE(drawnPixels(), 1);
+  scene.coverPixelsOnly = false;
+  Frame();
+  EXPECT_GT(drawnPixels(), 50);
+}

@@ -1,5 +1,7 @@
 #include <GL/gl.h>
 
+#include <vector>
+
 #include "platform/VKL_Display.h"
 #include "render/RenderFixture.h"
 #include "render/VKL_DrawObject.h"
@@ -35,11 +37,15 @@ const VariantCase kVariantCases[] = {
 
 void PrintTo(const VariantCase& c, std::ostream* os) { *os << c.name; }
 
-class VariantColours : public RenderTest, public ::testing::WithParamInterface<VariantCase> {};
+class VariantColours : public RenderTest, public ::testing::WithParamInterface<VariantCase> {
+ protected:
+  // One square, vertex 0 red and the others green, set up as the case says.
+  void SetUpObject();
+};
 
 }  // namespace
 
-TEST_P(VariantColours, CentreShowsTheColourTheVariantSends) {
+void VariantColours::SetUpObject() {
   const VariantCase& c = GetParam();
   AddCameras(scene, 1);
   AddObjects(scene, {{{0, 0, 0, 3}}});
@@ -53,9 +59,41 @@ TEST_P(VariantColours, CentreShowsTheColourTheVariantSends) {
   o.blendMode = c.blendMode;
   for (int k = 0; k < 3; ++k) o.material->ambient[k] = c.ambient[k];
   o.material->opacity = c.opacity;
+}
+
+TEST_P(VariantColours, CentreShowsTheColourTheVariantSends) {
+  const VariantCase& c = GetParam();
+  SetUpObject();
   glColor3f(0, 0, 1);  // what a variant that sends no colour inherits
   Frame();
   EXPECT_RGB_NEAR(Rgb(32, 32), c.r, c.g, c.b);
+}
+
+// With the rasteriser off the faces are not sent, but the values the next
+// object inherits are those a drawn frame leaves.
+TEST_P(VariantColours, WithTheRasteriserOffTheSameCurrentValuesAreLeft) {
+  SetUpObject();
+  auto current = [] {
+    std::vector<float> v(16);
+    glGetFloatv(GL_CURRENT_COLOR, &v[0]);
+    glGetFloatv(GL_CURRENT_NORMAL, &v[4]);
+    glGetFloatv(GL_CURRENT_TEXTURE_COORDS, &v[8]);
+    glGetMaterialfv(GL_FRONT, GL_DIFFUSE, &v[12]);
+    return v;
+  };
+  auto inherited = [] {
+    glColor3f(0, 0, 1);
+    glNormal3f(0, 1, 0);
+    glTexCoord2f(0.5f, 0.5f);
+  };
+  inherited();
+  Frame();
+  const std::vector<float> drawn = current();
+  inherited();
+  glEnable(GL_RASTERIZER_DISCARD);
+  Frame();
+  glDisable(GL_RASTERIZER_DISCARD);
+  EXPECT_EQ(current(), drawn);
 }
 
 INSTANTIATE_TEST_SUITE_P(RenderTest, VariantColours, ::testing::ValuesIn(kVariantCases),

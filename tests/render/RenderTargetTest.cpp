@@ -219,6 +219,27 @@ TEST_F(RenderTargetTest, CaptureCopiesTheWholeFrameAndBeginFrameClears) {
   std::vector<uint8_t> pixel(4, 1);
   glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
   EXPECT_EQ(pixel, (std::vector<uint8_t>{0, 0, 0, 0}));
+  // A frame that ends with depth writes off (as a distortion leaves them):
+  // the next frame's depth is cleared all the same, the mask kept off.
+  glClearDepth(0.25);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glClearDepth(1.0);
+  glDepthMask(GL_FALSE);
+  target->EndFrame();
+  target->BeginFrame();
+  float depth = 0.0f;
+  glReadPixels(10, 10, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+  EXPECT_EQ(depth, 1.0f);
+  GLboolean depthWrites = GL_TRUE;
+  glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+  EXPECT_EQ(depthWrites, GL_FALSE);
+  glDepthMask(GL_TRUE);
+  // Without the clear, the last frame's pixels stay.
+  DrawRect(0, 0, kFrame, kFrame, blue);
+  target->EndFrame();
+  target->BeginFrame(false);
+  glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
+  EXPECT_EQ(pixel, (std::vector<uint8_t>{0, 0, 255, 255}));
   target->EndFrame();
 }
 
