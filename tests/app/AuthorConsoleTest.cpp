@@ -18,6 +18,7 @@
 #include "support/HeadlessGL.h"
 #include "support/RunProgram.h"
 #include "support/ScratchDir.h"
+#include "support/SuiteShow.h"
 #include "tools/authoring/MarksWriter.h"
 #include "textures/VKL_PictureLimits.h"
 #include "tools/authoring/ShowArrangement.h"
@@ -77,22 +78,14 @@ int LiveTextures(GLuint highest) {
 // run from 0 and a replay show the same frames at the same times.
 class AuthorConsoleTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    show_ = new ScratchDir;
-    std::string error;
-    made_ = MakeShow(show_->Path(), ShowOptions{kMinShowSeconds, false}, error);
-    EXPECT_TRUE(made_) << error;
-  }
-  static void TearDownTestSuite() {
-    delete show_;
-    show_ = nullptr;
-  }
+  static void SetUpTestSuite() { show_.Make(kMinShowSeconds); }
+  static void TearDownTestSuite() { show_.Drop(); }
 
   void SetUp() override {
-    ASSERT_TRUE(made_);
+    ASSERT_TRUE(show_.Made());
     ASSERT_TRUE(gl.ok());
     dir.EnterIt();
-    fs::copy(*show_ / "escena", "escena");
+    fs::copy(show_ / "escena", "escena");
     std::string error;
     ASSERT_TRUE(WriteMarksFile(kMarksFile,
                                {MakeMark(BytesAt(0.31), 1), MakeMark(BytesAt(0.62), kFlashAction),
@@ -170,8 +163,7 @@ class AuthorConsoleTest : public testing::Test {
     console->AfterTurn();
   }
 
-  static inline ScratchDir* show_ = nullptr;
-  static inline bool made_ = false;
+  static inline SuiteShow show_;
   HeadlessGL gl{kWidth, kHeight};
   ScratchDir dir;
   std::unique_ptr<DemoEngine> engine;

@@ -12,6 +12,7 @@
 #include "platform/VKL_Display.h"
 #include "support/HeadlessGL.h"
 #include "support/ScratchDir.h"
+#include "support/SuiteShow.h"
 #include "tools/authoring/ShowMaker.h"
 
 namespace {
@@ -40,16 +41,8 @@ const SceneObject* FindObject(const Scene3D& scene, const char* name) {
 class Composition : public testing::Test {
  protected:
   // One short sample show for the suite.
-  static void SetUpTestSuite() {
-    show_ = new ScratchDir;
-    std::string error;
-    made_ = MakeShow(show_->Path(), ShowOptions{kMinShowSeconds, false}, error);
-    EXPECT_TRUE(made_) << error;
-  }
-  static void TearDownTestSuite() {
-    delete show_;
-    show_ = nullptr;
-  }
+  static void SetUpTestSuite() { show_.Make(kMinShowSeconds); }
+  static void TearDownTestSuite() { show_.Drop(); }
 
   void SetUp() override { ASSERT_TRUE(gl.ok()); }
   void TearDown() override {
@@ -70,15 +63,14 @@ class Composition : public testing::Test {
   // The target's start state is enabled only in the target's own context.
   static bool TargetContextCurrent() { return glIsEnabled(GL_RESCALE_NORMAL); }
 
-  static inline ScratchDir* show_ = nullptr;
-  static inline bool made_ = false;
+  static inline SuiteShow show_;
   HeadlessGL gl{kWidth, kHeight};
   std::unique_ptr<DemoEngine> engine = std::make_unique<DemoEngine>();
 };
 
 TEST_F(Composition, SampleShowLoadsEverySceneIntoItsSlotWithoutNotice) {
-  ASSERT_TRUE(made_);
-  EXPECT_EQ(Build(show_->Path()), "");
+  ASSERT_TRUE(show_.Made());
+  EXPECT_EQ(Build(show_.Path()), "");
   for (int slot : kLoadedSlots) {
     SCOPED_TRACE("slot " + std::to_string(slot));
     const Scene3D& scene = engine->scenes[slot];
@@ -93,8 +85,8 @@ TEST_F(Composition, SampleShowLoadsEverySceneIntoItsSlotWithoutNotice) {
 }
 
 TEST_F(Composition, EachSceneGetsItsLightingFogNearPlaneLightsAndCameras) {
-  ASSERT_TRUE(made_);
-  Build(show_->Path());
+  ASSERT_TRUE(show_.Made());
+  Build(show_.Path());
   const Scene3D* s = engine->scenes;
   // Scene-wide values, fog only in slot 1.
   EXPECT_FLOAT_EQ(s[5].glowBaseSize, 257.0f);
@@ -181,8 +173,8 @@ TEST_F(Composition, EachSceneGetsItsLightingFogNearPlaneLightsAndCameras) {
 }
 
 TEST_F(Composition, SceneFiveGetsSixHiddenParticleSystemsOnItsLights) {
-  ASSERT_TRUE(made_);
-  Build(show_->Path());
+  ASSERT_TRUE(show_.Made());
+  Build(show_.Path());
   const Scene3D& cave = engine->scenes[5];
   EXPECT_TRUE(cave.particlesActive);
   struct Expected {
@@ -213,8 +205,8 @@ TEST_F(Composition, SceneFiveGetsSixHiddenParticleSystemsOnItsLights) {
 }
 
 TEST_F(Composition, FrameDistortionsShakeAndFlashesAreSetUpOverTheScreen) {
-  ASSERT_TRUE(made_);
-  Build(show_->Path());
+  ASSERT_TRUE(show_.Made());
+  Build(show_.Path());
   struct Distortion {
     float ampX, ampY;
     int kind, mode;
@@ -266,13 +258,13 @@ TEST_F(Composition, FrameDistortionsShakeAndFlashesAreSetUpOverTheScreen) {
 }
 
 TEST_F(Composition, ShowOpensOnTheTitleSceneWithEverythingOffInTheWindowsContext) {
-  ASSERT_TRUE(made_);
+  ASSERT_TRUE(show_.Made());
   engine->updateRate = 20;
   for (bool& on : engine->flashOn) on = true;
   engine->motionBlurOn = engine->secondSceneOn = engine->pulseOn = engine->shakeOn = true;
   engine->distortionOn[3] = engine->clearAfterScene = true;
   engine->currentCamera = 4;
-  Build(show_->Path());
+  Build(show_.Path());
   EXPECT_EQ(engine->updateRate, 30);
   EXPECT_EQ(engine->currentScene, 0);
   EXPECT_EQ(engine->currentCamera, 0);

@@ -22,6 +22,7 @@
 #include "scene3d/VKL_Scene3D.h"
 #include "support/PngFile.h"
 #include "support/ScratchDir.h"
+#include "support/SuiteShow.h"
 #include "textures/VKL_TextureLoader.h"
 #include "tools/authoring/ShowMaker.h"
 #include "tools/authoring/ShowTimeline.h"
@@ -38,25 +39,14 @@ const char* const kShowFiles[] = {"test01.v3d", "test02.v3d", "test03.v3d", "tes
 // One short show made once for the whole suite, in a scratch folder.
 class SampleShow : public testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = new ScratchDir;
-    std::string error;
-    made_ = MakeShow(dir_->Path(), ShowOptions{kSeconds, false}, error);
-    EXPECT_TRUE(made_) << error;
-  }
-  static void TearDownTestSuite() {
-    delete dir_;
-    dir_ = nullptr;
-  }
-  void SetUp() override { ASSERT_TRUE(made_); }
+  static void SetUpTestSuite() { show_.Make(kSeconds); }
+  static void TearDownTestSuite() { show_.Drop(); }
+  void SetUp() override { ASSERT_TRUE(show_.Made()); }
 
-  static std::string File(const std::string& name) { return dir_->Path() + "/escena/" + name; }
+  static std::string File(const std::string& name) { return show_.Path() + "/escena/" + name; }
 
-  static ScratchDir* dir_;
-  static bool made_;
+  static inline SuiteShow show_;
 };
-ScratchDir* SampleShow::dir_ = nullptr;
-bool SampleShow::made_ = false;
 
 struct DecodedPicture {
   int slot, width, height;
@@ -114,10 +104,10 @@ class SampleShowScenes : public SampleShow {
  protected:
   static void SetUpTestSuite() {
     SampleShow::SetUpTestSuite();
-    if (!made_) return;
+    if (!show_.Made()) return;
     // Loading a scene with paths writes BEZIER1.LOG to the working directory.
     const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(dir_->Path());
+    std::filesystem::current_path(show_.Path());
     SetGLExtensionLoader(&kFullDriver);
     testing::internal::CaptureStderr();
     for (const SceneNeeds& n : ShowSceneNeeds()) {
@@ -414,7 +404,7 @@ ProgramRun CaptureShow(const std::string& show, const std::string& out, const st
 
 TEST_F(SampleShow, EngineCapturesTheShowWithoutAnyLoadingNotice) {
   ScratchDir out;
-  const ProgramRun run = CaptureShow(dir_->Path(), out / "frames", "--seconds 1 --fps 10 --mode 320x240", out / "err");
+  const ProgramRun run = CaptureShow(show_.Path(), out / "frames", "--seconds 1 --fps 10 --mode 320x240", out / "err");
   const std::string errors = FileBytes(out / "err");
   ASSERT_EQ(run.status, 0) << errors;
   // stderr holds the progress bar and the program's own "vesk: " lines; a
@@ -450,7 +440,7 @@ TEST_F(SampleShow, EngineCapturesTheShowWithoutAnyLoadingNotice) {
 TEST_F(SampleShow, TwoCapturesOfTheSameSpanAreIdentical) {
   ScratchDir out;
   for (const char* name : {"a", "b"}) {
-    const ProgramRun run = CaptureShow(dir_->Path(), out / name, "--mode 64x48 --fps 60000/1001 --start 0.3 --seconds 0.4",
+    const ProgramRun run = CaptureShow(show_.Path(), out / name, "--mode 64x48 --fps 60000/1001 --start 0.3 --seconds 0.4",
                                        out / "err");
     ASSERT_EQ(run.status, 0) << FileBytes(out / "err");
   }
