@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                             o.vertices[face.vertex[2]].position[2] + o.texU[o.faceTex0[k]] + o.texV[o.faceTex1[k]] +
                             o.texW[o.faceTex2[k]];
       (void)sink;
-      volatile uint32_t slot = m.slots[m.multi ? face.subMaterial : 0].texture;
+      // Drawing binds the sub-material id's low byte.
+      volatile uint32_t slot = m.slots[m.multi ? face.subMaterial & 0xFFu : 0].texture;
       (void)slot;
     }
   }
