@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/VKL_ActionKeys.h"
 #include "platform/VKL_Clock.h"
 #include "platform/VKL_Notify.h"
 
@@ -13,11 +14,6 @@ constexpr uint32_t kPollMs = 1000;
 constexpr float kNudgeSeconds = 0.01f;
 constexpr uint8_t kVkControl = 0x11;
 constexpr uint8_t kVkSpace = 0x20;
-constexpr uint8_t kVkLeft = 0x25;
-constexpr uint8_t kVkUp = 0x26;
-constexpr uint8_t kVkRight = 0x27;
-constexpr uint8_t kVkDown = 0x28;
-constexpr uint8_t kVkDelete = 0x2E;
 constexpr uint8_t kVkPeriod = 0xBE;
 constexpr uint8_t kVkOpenBracket = 0xDB;
 constexpr uint8_t kVkCloseBracket = 0xDD;
