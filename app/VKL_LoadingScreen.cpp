@@ -1,6 +1,6 @@
 #include "app/VKL_LoadingScreen.h"
 
-#include <GL/gl.h>
+#include "platform/VKL_GL.h"
 
 #include "fx2d/VKL_Layer2D.h"
 #include "platform/VKL_Display.h"

@@ -1,6 +1,6 @@
 #include "app/VKL_Shell.h"
 
-#include <GL/gl.h>
+#include "platform/VKL_GL.h"
 
 #include <cstdio>
 

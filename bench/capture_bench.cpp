@@ -4,7 +4,7 @@
 // update pass), reading the frame back, PNG encoding, and decoding one
 // frame's music. Also counts the C++ allocations made by the engine's
 // render and update passes per frame.
-#include <GL/gl.h>
+#include "platform/VKL_GL.h"
 #include <benchmark/benchmark.h>
 
 #include <atomic>

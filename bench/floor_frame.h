@@ -4,8 +4,7 @@
 // 512 x 512 framebuffer, one 512 x 512 copy into a texture, the composite's
 // quads over the window — in one context, with no engine code. Also the
 // scene both the floor and the engine draw.
-#include <GL/gl.h>
-#include <GL/glext.h>
+#include "platform/VKL_GL.h"
 #include <SDL2/SDL.h>
 
 namespace bench {

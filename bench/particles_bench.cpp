@@ -1,6 +1,6 @@
 // The six 100-particle systems of the cave scene: one update step of all of
 // them (the fixed-rate update pass), and drawing them into 512 x 512.
-#include <GL/gl.h>
+#include "platform/VKL_GL.h"
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

@@ -3,11 +3,9 @@
 // beside its floor: the same triangles with the same GL state drawn by bare
 // glDrawArrays calls from arrays built once (client-side arrays, and buffer
 // objects), with no engine code in the frame.
-#include <GL/gl.h>
+#include "platform/VKL_GL.h"
 #include <benchmark/benchmark.h>
 
-#include <GL/glext.h>
-#include <GL/glu.h>
 
 #include <cmath>
 #include <cstdlib>

@@ -5,7 +5,7 @@
 // floor's frame for the same composite (plain, and with the 12 blur layers).
 // Each figure comes as wall time and as the process's CPU time over all
 // threads (the renderer's included), which a busy machine disturbs less.
-#include <GL/gl.h>
+#include "platform/VKL_GL.h"
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

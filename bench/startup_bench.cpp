@@ -2,7 +2,7 @@
 // window is open: everything the shell does up to the first frame of the
 // show (StartShow, then loop turns until the first present), and where that
 // time goes, step by step in the shell's order.
-#include <GL/gl.h>
+#include "platform/VKL_GL.h"
 #include <benchmark/benchmark.h>
 
 #include <chrono>

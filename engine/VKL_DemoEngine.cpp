@@ -1,6 +1,6 @@
 #include "engine/VKL_DemoEngine.h"
 
-#include <GL/gl.h>
+#include "platform/VKL_GL.h"
 
 #include "engine/VKL_Config.h"
 

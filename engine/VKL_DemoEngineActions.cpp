@@ -1,7 +1,7 @@
 // The action table: every change the timeline makes to the show. Each
 // action is performed when its mark fires, or, in a slightly different
 // recording variant, when the author presses its key.
-#include <GL/gl.h>
+#include "platform/VKL_GL.h"
 
 #include "engine/VKL_DemoEngine.h"
 

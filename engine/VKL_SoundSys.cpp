@@ -20,7 +20,7 @@ void SoundSys::OpenAndPlay(const char* path, uint32_t offset) {
   lengthBytes = endPosition = static_cast<uint32_t>(stream.LengthBytes());
   lengthSeconds = BytesToSeconds(lengthBytes);
   if (!stream.Play(&why))
-    std::fprintf(stderr, "vesk: no audio output (%s); the music does not advance\n", why);
+    std::fprintf(stderr, "vesk: no audio output (%s); the show plays on the clock without sound\n", why);
 }
 
 void SoundSys::Free() {

@@ -4,7 +4,7 @@
 // draws the layer and the flash. Every input must load or be refused without
 // touching memory outside the file's data, the pictures' buffers or the
 // owners' arrays.
-#include <GL/gl.h>
+#include "platform/VKL_GL.h"
 
 #include <cstdint>
 #include <cstdlib>

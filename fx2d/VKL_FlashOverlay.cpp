@@ -1,6 +1,6 @@
 #include "fx2d/VKL_FlashOverlay.h"
 
-#include <GL/gl.h>
+#include "platform/VKL_GL.h"
 
 #include <cstdio>
 

@@ -1,7 +1,6 @@
 #include "fx2d/VKL_FrameDistortion.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
+#include "platform/VKL_GL.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "fx2d/VKL_Layer2D.h"
 
-#include <GL/gl.h>
+#include "platform/VKL_GL.h"
 
 #include "platform/VKL_Notify.h"
 #include "textures/VKL_PictureLimits.h"

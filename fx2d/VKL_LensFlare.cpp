@@ -1,6 +1,6 @@
 #include "fx2d/VKL_LensFlare.h"
 
-#include <GL/gl.h>
+#include "platform/VKL_GL.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,6 @@
 // The lens flare as the scene light and the scene use it: attaching a flare
 // to a light, and the per-frame occlusion test, fade and drawing.
-#include <GL/gl.h>
-#include <GL/glu.h>
+#include "platform/VKL_GL.h"
 
 #include <algorithm>
 #include <cmath>

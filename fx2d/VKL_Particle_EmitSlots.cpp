@@ -1,6 +1,6 @@
 #include "fx2d/VKL_Particle_EmitSlots.h"
 
-#include <GL/gl.h>
+#include "platform/VKL_GL.h"
 
 #include <cstdio>
 

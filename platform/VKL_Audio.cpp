@@ -125,12 +125,25 @@ bool MusicStream::Play(const char** why) {
     return false;
   }
   if (virtualAudio || device) return true;
+  if (silent) {
+    StartSilentClock();
+    return true;
+  }
   if (!OpenDevice(rate, channels, DeviceCallback, this, &device)) {
+    // No device: the music goes on without sound, its position following
+    // the clock, so the show still plays.
     *why = SDL_GetError();
+    silent = true;
+    StartSilentClock();
     return false;
   }
   SDL_PauseAudioDevice(device, 0);
   return true;
+}
+
+void MusicStream::StartSilentClock() {
+  silentFrom = handed;
+  silentSince = ClockMicroseconds();
 }
 
 void MusicStream::Close() {
@@ -143,6 +156,7 @@ void MusicStream::Close() {
   if (source) CloseSource(source);
   decoder = nullptr;
   source = nullptr;
+  silent = false;
   rate = channels = 0;
   lengthBytes = 0;
   handed = 0;
@@ -157,6 +171,10 @@ void MusicStream::ResetClock() {
 
 uint64_t MusicStream::Position() const {
   if (paused) return pausedAt;
+  if (silent && !virtualAudio) {
+    const uint64_t frames = (ClockMicroseconds() - silentSince) * rate / 1000000u;
+    return std::min(lengthBytes, silentFrom + frames * BytesPerFrame());
+  }
   if (virtualAudio || !device) return handed;
   // The picture follows the sound by the offset: ask for the position heard
   // that long ago, or, for a negative offset, add that much to the heard one.
@@ -182,6 +200,7 @@ void MusicStream::SetPosition(uint64_t bytes) {
   if (reached >= 0) handed = static_cast<uint64_t>(reached) * BytesPerFrame();
   finished = reached < 0 || handed >= lengthBytes;
   ResetClock();
+  if (silent) StartSilentClock();
   if (device) SDL_UnlockAudioDevice(device);
 }
 

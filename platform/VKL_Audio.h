@@ -25,7 +25,8 @@ class MusicStream {
   // `why` when the file is missing or holds no decodable MP3 data.
   bool Open(const char* path, uint32_t offset, const char** why);
   // Starts playback from the current position. False with a reason when no
-  // output device can be opened.
+  // output device can be opened: the music then goes on without sound, its
+  // position following the clock from here.
   bool Play(const char** why);
   void Close();
 
@@ -51,6 +52,7 @@ class MusicStream {
   // Returns the bytes of music decoded (the rest is silence).
   size_t Decode(uint8_t* out, size_t count);
   void ResetClock();
+  void StartSilentClock();
 
   mpg123_handle_struct* decoder = nullptr;
   void* source = nullptr;  // the file the decoder reads, with its offset
@@ -62,6 +64,9 @@ class MusicStream {
   bool finished = false;
   bool paused = false;
   uint64_t pausedAt = 0;
+  bool silent = false;       // no audio device: the position follows the clock
+  uint64_t silentFrom = 0;   // the position when the clock started
+  uint64_t silentSince = 0;  // microseconds of ClockMicroseconds() then
   mutable PlaybackClock clock;  // guarded by the device lock
 };
 

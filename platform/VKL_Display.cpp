@@ -1,6 +1,6 @@
 #include "platform/VKL_Display.h"
 
-#include <GL/gl.h>
+#include "platform/VKL_GL.h"
 #include <SDL2/SDL.h>
 
 #include <cstring>
@@ -29,7 +29,11 @@ bool DisplayVideoInit() {
 }
 
 bool DisplayVideoInitHeadless(const char** error) {
+#ifndef _WIN32
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+#endif
+  // Windows has no offscreen driver (it needs EGL): there the frames are
+  // drawn in a window that is never shown.
   const bool started = DisplayVideoInit();
   *error = started ? "" : SDL_GetError();
   return started;
@@ -69,7 +73,10 @@ void SetWindowAttributes() {
   SDL_GL_ResetAttributes();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+  // 24 bits everywhere: the offscreen driver gives exactly what is asked,
+  // X11 and Windows drivers at least 24, and the depth test's rounding must
+  // not differ between them.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
 }

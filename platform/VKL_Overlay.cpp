@@ -1,6 +1,6 @@
 #include "platform/VKL_Overlay.h"
 
-#include <GL/gl.h>
+#include "platform/VKL_GL.h"
 #include <SDL2/SDL.h>
 #include <imgui.h>
 #include <imgui_impl_opengl2.h>

@@ -1,5 +1,5 @@
 #pragma once
-#include <GL/gl.h>
+#include "platform/VKL_GL.h"
 
 // The eleven blend-function pairs an object's blend mode (and the second
 // texture layer's blend mode) selects.

@@ -3,7 +3,7 @@
 // c of face i at 3i + c), handed to GL with glDrawArrays. The arrays are
 // built when first drawn and again after the object's shape changes
 // (SceneObject::ShapeChanged); between changes a frame only draws them.
-#include <GL/gl.h>
+#include "platform/VKL_GL.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 // The object as a camera-facing square at its pivot, textured with slot 0
 // (and slot 1 as a multiplying mask).
-#include <GL/gl.h>
+#include "platform/VKL_GL.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // Bump mapping: the light vector encoded as the vertex colour, dotted with
 // a normal map in the register combiners and multiplied by the base texture.
-#include <GL/gl.h>
+#include "platform/VKL_GL.h"
 
 #include <cmath>
 

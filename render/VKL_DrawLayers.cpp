@@ -1,6 +1,6 @@
 // Two texture layers: the two-layer variant (two texture units, or a second
 // blended sphere-mapped pass without them) and the detail variant.
-#include <GL/gl.h>
+#include "platform/VKL_GL.h"
 
 #include "render/VKL_BlendModeTable.h"
 #include "render/VKL_CornerArrays.h"

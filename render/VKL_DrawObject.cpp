@@ -1,6 +1,6 @@
 #include "render/VKL_DrawObject.h"
 
-#include <GL/gl.h>
+#include "platform/VKL_GL.h"
 
 #include "render/VKL_BlendModeTable.h"
 #include "render/VKL_CornerArrays.h"

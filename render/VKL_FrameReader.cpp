@@ -1,6 +1,6 @@
 #include "render/VKL_FrameReader.h"
 
-#include <GL/glext.h>
+#include "platform/VKL_GL.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include <GL/gl.h>
+#include "platform/VKL_GL.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "render/VKL_Lights.h"
 
-#include <GL/gl.h>
+#include "platform/VKL_GL.h"
 
 #include <cmath>
 #include <cstdlib>

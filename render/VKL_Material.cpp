@@ -1,6 +1,6 @@
 #include "render/VKL_DrawObject.h"
 
-#include <GL/gl.h>
+#include "platform/VKL_GL.h"
 
 // Vertex colours drive the diffuse colour (the last colour-material mode
 // selected); the material's own colours and shininess go to the front face.

@@ -1,6 +1,5 @@
 #pragma once
-#include <GL/gl.h>
-#include <GL/glext.h>
+#include "platform/VKL_GL.h"
 
 // The GL entry points the render target uses beyond GL 1.x, fetched by name
 // from the current context and only where the driver offers them.

@@ -1,6 +1,6 @@
 #include "render/VKL_SceneFog.h"
 
-#include <GL/gl.h>
+#include "platform/VKL_GL.h"
 
 void SceneFog::SetFogRange(float fogStart, float fogEnd) {
   start = fogStart;

@@ -1,7 +1,6 @@
 #include "render/VKL_ScenePass.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
+#include "platform/VKL_GL.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "render/VKL_StrandSystem.h"
 
-#include <GL/gl.h>
+#include "platform/VKL_GL.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "render/VKL_TextureSlots.h"
 
-#include <GL/gl.h>
+#include "platform/VKL_GL.h"
 
 void BindTextureSlot(const SceneObject& object, int slot) {
   GLuint name = 0;

@@ -1,5 +1,5 @@
 #pragma once
-#include <GL/gl.h>
+#include "platform/VKL_GL.h"
 
 // Texture units through the multitexture entry points found when the scene
 // was loaded. Without them unit selection does nothing and unit 0's

@@ -2,8 +2,7 @@
 // The multitexture and register-combiner entry points, fetched at run time
 // by SceneObject::SetupGLExtensions. One set for the whole program; every
 // fetch overwrites it.
-#include <GL/gl.h>
-#include <GL/glext.h>
+#include "platform/VKL_GL.h"
 
 struct GLExtensionEntryPoints {
   PFNGLMULTITEXCOORD2FARBPROC MultiTexCoord2fARB = nullptr;

@@ -1,6 +1,6 @@
 #include "scene3d/VKL_V3DReader.h"
 
-#include <GL/gl.h>
+#include "platform/VKL_GL.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 // The scene texture set-up: GL textures for every material slot and the two
 // glow pictures, and each object bound to its material.
-#include <GL/gl.h>
+#include "platform/VKL_GL.h"
 
 #include <sys/stat.h>
 

@@ -1,7 +1,6 @@
 #include "textures/VKL_TextureUpload.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
+#include "platform/VKL_GL.h"
 
 namespace {
 struct UploadRule {

@@ -1,7 +1,7 @@
 // vesk-tool render: draws one V3D scene headless through the scene pass and
 // writes the frame as PNG, so an author can look at an export without
 // building a show.
-#include <GL/gl.h>
+#include "platform/VKL_GL.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "app/VKL_DisplayWindow.h"
 
-#include <GL/gl.h>
+#include "platform/VKL_GL.h"
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Overlays, frame distortions and the shake inside the engine's update and
 // render passes, read back from the captured frame.
-#include <GL/gl.h>
+#include "platform/VKL_GL.h"
 #include <gtest/gtest.h>
 
 #include <memory>

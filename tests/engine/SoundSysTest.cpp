@@ -144,22 +144,48 @@ TEST_F(SoundSysVirtual, WithoutMusicPositionsAreZeroAndTheShowNeverEnds) {
   }
 }
 
+namespace {
+// Waits up to 5 s for the music to end, its position never going back.
+void ExpectPlaysToTheEnd(SoundSys& sound) {
+  ASSERT_TRUE(sound.IsOpen());
+  uint32_t last = 0;
+  bool ended = false;
+  for (int waited = 0; waited < 5000 && !ended; waited += 10) {
+    SDL_Delay(10);
+    EXPECT_GE(sound.GetPosition(), last);
+    last = sound.GetPosition();
+    ended = sound.PollEnd();
+  }
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(sound.GetPosition(), sound.LengthBytes());
+}
+}  // namespace
+
 TEST(SoundSys, PlaysToTheEndOnTheOutputDevice) {
   ScratchDir dir;
   WriteMusicFile(dir / "vesk.v3d", 44100, 2, 0.3);
   auto sound = std::make_unique<SoundSys>();
   sound->OpenAndPlay((dir / "vesk.v3d").c_str(), kOffset);
-  ASSERT_TRUE(sound->IsOpen());
-  uint32_t last = 0;
-  bool ended = false;
-  for (int waited = 0; waited < 5000 && !ended; waited += 10) {
-    SDL_Delay(10);
-    EXPECT_GE(sound->GetPosition(), last);
-    last = sound->GetPosition();
-    ended = sound->PollEnd();
-  }
-  EXPECT_TRUE(ended);
-  EXPECT_EQ(sound->GetPosition(), sound->LengthBytes());
+  ExpectPlaysToTheEnd(*sound);
+  sound->Free();
+}
+
+// A machine without a sound device still plays the show: the music's
+// position follows the clock, without sound.
+TEST(SoundSys, PlaysToTheEndOnTheClockWithoutAnAudioDevice) {
+  ScratchDir dir;
+  WriteMusicFile(dir / "vesk.v3d", 44100, 2, 0.3);
+  const char* driver = SDL_getenv("SDL_AUDIODRIVER");
+  const std::string previous = driver ? driver : "";
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  SDL_setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  auto sound = std::make_unique<SoundSys>();
+  testing::internal::CaptureStderr();
+  sound->OpenAndPlay((dir / "vesk.v3d").c_str(), kOffset);
+  const std::string notice = testing::internal::GetCapturedStderr();
+  SDL_setenv("SDL_AUDIODRIVER", previous.c_str(), 1);
+  EXPECT_NE(notice.find("the show plays on the clock without sound"), std::string::npos) << notice;
+  ExpectPlaysToTheEnd(*sound);
   sound->Free();
 }
 

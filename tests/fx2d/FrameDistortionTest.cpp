@@ -1,6 +1,6 @@
 #include "fx2d/VKL_FrameDistortion.h"
 
-#include <GL/gl.h>
+#include "platform/VKL_GL.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>

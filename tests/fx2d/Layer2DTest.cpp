@@ -1,4 +1,4 @@
-#include <GL/gl.h>
+#include "platform/VKL_GL.h"
 #include <gtest/gtest.h>
 
 #include <string>

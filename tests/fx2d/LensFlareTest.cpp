@@ -1,7 +1,6 @@
 #include "fx2d/VKL_LensFlare.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
+#include "platform/VKL_GL.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 // The particle systems and glow sprites as a scene holds, updates and draws them.
-#include <GL/gl.h>
+#include "platform/VKL_GL.h"
 #include <gmock/gmock.h>
 
 #include <memory>

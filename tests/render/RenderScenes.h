@@ -2,7 +2,7 @@
 // Small scenes built in memory for the render tests: one camera at (0, 0, 10)
 // looking at the origin with a 90-degree field of view, so on a 64 x 64
 // viewport one unit at depth 0 spans 3.2 pixels and the origin is pixel 32.
-#include <GL/gl.h>
+#include "platform/VKL_GL.h"
 
 #include <array>
 #include <vector>

@@ -2,7 +2,7 @@
 // camera must give the pixels of the immediate-mode reference, before and
 // after updates that move vertices (morph tracks, the deform and harmonic
 // programs).
-#include <GL/gl.h>
+#include "platform/VKL_GL.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>

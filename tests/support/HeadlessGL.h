@@ -2,7 +2,7 @@
 // Opens a hidden window with a current GL context on SDL's offscreen driver
 // for tests that draw and read pixels back. Keep one per test (fixture
 // member); it closes the window when it goes away.
-#include <GL/gl.h>
+#include "platform/VKL_GL.h"
 
 #include <cstdint>
 #include <vector>
