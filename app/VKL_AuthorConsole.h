@@ -10,6 +10,7 @@
 #include "app/VKL_ShowFiles.h"
 #include "app/VKL_ShowReplay.h"
 #include "engine/VKL_Events.h"
+#include "platform/VKL_FileStamp.h"
 
 constexpr uint8_t kConsoleKey = 0x7B;  // F12: no action of the keyboard table uses it
 
@@ -106,12 +107,6 @@ class AuthorConsole {
   MainLoop& Loop() { return loop; }
 
  private:
-  struct FileStamp {
-    long long modified = 0;
-    long long size = -1;  // -1: missing
-    bool operator!=(const FileStamp& o) const { return modified != o.modified || size != o.size; }
-  };
-  static FileStamp StampOf(const char* path);
   bool ReloadMarks();
   bool TakeChangedShowFiles();
   struct RateSample {

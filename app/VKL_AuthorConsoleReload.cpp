@@ -1,16 +1,7 @@
 // The author's console: live reload of the timeline and of the show's files.
-#include <sys/stat.h>
-
 #include <memory>
 
 #include "app/VKL_AuthorConsole.h"
-
-AuthorConsole::FileStamp AuthorConsole::StampOf(const char* path) {
-  struct stat info;
-  if (stat(path, &info) != 0) return {};
-  return {static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec,
-          static_cast<long long>(info.st_size)};
-}
 
 bool AuthorConsole::ReloadChangedFiles() {
   const FileStamp marksNow = StampOf(kMarksFile);

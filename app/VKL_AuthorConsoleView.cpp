@@ -109,13 +109,13 @@ void MarkList(AuthorConsoleView& view) {
   const SoundSys& sound = c.Loop().engine->soundSys;
   const std::vector<ScriptMark>& marks = c.Marks();
   const int count = static_cast<int>(marks.size());
-  int near = 0;
-  while (near < count && marks[near].position < c.Position()) ++near;
+  int next = 0;
+  while (next < count && marks[next].position < c.Position()) ++next;
   ImGui::BeginChild("marks", ImVec2(ImGui::GetContentRegionAvail().x * 0.55f, 0), true);
-  for (int i = std::max(0, near - kMarksAround); i < std::min(count, near + kMarksAround); ++i) {
+  for (int i = std::max(0, next - kMarksAround); i < std::min(count, next + kMarksAround); ++i) {
     char time[32], line[96];
     FormatTime(time, sizeof time, sound.BytesToSeconds(marks[i].position));
-    std::snprintf(line, sizeof line, "%s %s%3d %s", time, i < near ? " " : ">", marks[i].action,
+    std::snprintf(line, sizeof line, "%s %s%3d %s", time, i < next ? " " : ">", marks[i].action,
                   ActionName(marks[i].action));
     ImGui::PushStyleColor(ImGuiCol_Text, KindColour(KindOfAction(marks[i].action)));
     if (ImGui::Selectable(line, i == c.Selected())) {

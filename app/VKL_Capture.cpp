@@ -10,7 +10,6 @@
 #include "app/VKL_CaptureFrames.h"
 #include "app/VKL_CaptureProgress.h"
 #include "app/VKL_CaptureSteps.h"
-#include "app/VKL_CaptureStop.h"
 #include "app/VKL_CaptureVideo.h"
 #include "app/VKL_CaptureWav.h"
 #include "app/VKL_DisplayWindow.h"
@@ -21,6 +20,8 @@
 #include "platform/VKL_Clock.h"
 #include "platform/VKL_Display.h"
 #include "platform/VKL_Notify.h"
+#include "platform/VKL_Paths.h"
+#include "platform/VKL_StopRequest.h"
 
 namespace {
 constexpr int kSilentRate = 44100;
@@ -94,7 +95,7 @@ bool CountFrames(const SoundSys& sound, const CaptureSettings& s, uint64_t first
 int CaptureShow(DemoEngine& engine, const CaptureSettings& settings, int& framesWritten, const ShowBuild& build) {
   framesWritten = 0;
   std::error_code fsError;
-  std::filesystem::create_directories(settings.folder, fsError);
+  std::filesystem::create_directories(PathFromUtf8(settings.folder), fsError);
   if (fsError) return Fail("cannot create the folder " + settings.folder + ": " + fsError.message());
 
   std::string error;
@@ -140,14 +141,14 @@ int CaptureShow(DemoEngine& engine, const CaptureSettings& settings, int& frames
   if (firstFrame > 0) {
     std::fprintf(stderr, "vesk: capture: replaying the show up to %.3f s (%llu frames, not written)\n",
                  settings.startSeconds, static_cast<unsigned long long>(firstFrame));
-    writing = ReplayFrames(loop, steps, firstFrame, CaptureStopRequested);
+    writing = ReplayFrames(loop, steps, firstFrame, StopRequested);
   }
   CaptureProgress progress;
   uint64_t drawn = firstFrame;  // frames drawn, replayed ones included
   if (writing) progress.Begin(static_cast<int>(frames));
   for (uint64_t frame = firstFrame; writing && frame < firstFrame + frames && !grabber.Failed() && wav.Error().empty();
        ++frame) {
-    if (CaptureStopRequested()) {
+    if (StopRequested()) {
       interrupted = true;
       break;
     }
@@ -172,7 +173,7 @@ int CaptureShow(DemoEngine& engine, const CaptureSettings& settings, int& frames
     steps.PullMusicTo(drawn, &wav);
     progress.End(framesWritten);
   }
-  interrupted = interrupted || CaptureStopRequested();
+  interrupted = interrupted || StopRequested();
   if (interrupted) video.Kill();  // the frames still queued need not reach it
   const bool framesDone = grabber.Finish(error);
   if (interrupted) video.Abort();
@@ -191,7 +192,7 @@ int CaptureShow(DemoEngine& engine, const CaptureSettings& settings, int& frames
 int RunCapture(DemoEngine& engine, const CommandLine& line) {
   std::error_code fsError;
   if (!std::filesystem::is_directory("escena", fsError))
-    return Fail("no escena/ folder in " + std::filesystem::current_path(fsError).string() +
+    return Fail("no escena/ folder in " + Utf8FromPath(std::filesystem::current_path(fsError)) +
                 ": there is no show to capture (see --data)");
   // Headless and frame-exact: no screen, no dialog, no real time.
   NotifyUseDialogs(false);
@@ -208,7 +209,7 @@ int RunCapture(DemoEngine& engine, const CommandLine& line) {
                  videoWidth, videoHeight, width, height);
   const char* videoError = "";
   if (!DisplayVideoInitHeadless(&videoError)) return Fail(std::string("no headless display: ") + videoError);
-  CatchCaptureStopSignals();
+  CatchStopRequests();
   if (!OpenDisplayWindow(kShowTitle, width, height, options.colorBits, false)) {
     DisplayVideoQuit();
     return Fail("the window for the frames could not be opened");

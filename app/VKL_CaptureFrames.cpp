@@ -1,22 +1,19 @@
 #include "app/VKL_CaptureFrames.h"
 
-#include <fcntl.h>
-#include <pthread.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
 #include "app/VKL_Capture.h"
-#include "app/VKL_CaptureStop.h"
 #include "app/VKL_CaptureVideo.h"
 #include "app/VKL_PngWriter.h"
-#include "app/VKL_WriteAll.h"
+#include "platform/VKL_ChildProcess.h"
+#include "platform/VKL_FileWrite.h"
+#include "platform/VKL_Paths.h"
+#include "platform/VKL_StopRequest.h"
 
 namespace {
 // Fast PNG compression: frames are written at several times real time.
@@ -48,8 +45,8 @@ bool RemoveEarlierCapture(const std::string& folder, std::string& error) {
   namespace fs = std::filesystem;
   std::error_code fsError;
   std::vector<fs::path> frames, others;
-  for (fs::directory_iterator it(folder, fsError), end; !fsError && it != end; it.increment(fsError)) {
-    const std::string name = it->path().filename().string();
+  for (fs::directory_iterator it(PathFromUtf8(folder), fsError), end; !fsError && it != end; it.increment(fsError)) {
+    const std::string name = Utf8FromPath(it->path().filename());
     if (IsFrameName(name)) frames.push_back(it->path());
     else if (name == kCaptureAudioFile || IsVideoName(name)) others.push_back(it->path());
   }
@@ -60,11 +57,11 @@ bool RemoveEarlierCapture(const std::string& folder, std::string& error) {
   if (frames.empty() && others.empty()) return true;
   std::string removed;
   if (!frames.empty()) removed = std::to_string(frames.size()) + (frames.size() == 1 ? " frame" : " frames");
-  for (const fs::path& path : others) removed += (removed.empty() ? "" : ", ") + path.filename().string();
+  for (const fs::path& path : others) removed += (removed.empty() ? "" : ", ") + Utf8FromPath(path.filename());
   frames.insert(frames.end(), others.begin(), others.end());
   for (const fs::path& path : frames) {
     if (!fs::remove(path, fsError) && fsError) {
-      error = "cannot remove " + path.string() + " of an earlier capture: " + fsError.message();
+      error = "cannot remove " + Utf8FromPath(path) + " of an earlier capture: " + fsError.message();
       return false;
     }
   }
@@ -115,7 +112,7 @@ bool FrameGrabber::PublishOldest() {
   Slot& slot = SlotOf(published);
   // A writer stuck on a stalled ffmpeg must not hold up a stop request.
   while (slot.state != SlotState::Free) {
-    if (CaptureStopRequested()) return false;
+    if (StopRequested()) return false;
     changed.wait_for(lock, kStopCheck);
   }
   lock.unlock();  // a free slot belongs to this thread alone
@@ -132,7 +129,7 @@ bool FrameGrabber::PublishOldest() {
 }
 
 void FrameGrabber::EncodeFrames() {
-  RunAsEncoder(0);
+  LowerThreadPriority();  // as ffmpeg's (CaptureVideo::Start)
   std::unique_lock<std::mutex> lock(mutex);
   for (;;) {
     changed.wait(lock, [this] { return nextEncode < published || closing; });
@@ -148,12 +145,9 @@ void FrameGrabber::EncodeFrames() {
 }
 
 void FrameGrabber::WriteFrames() {
-  // A write to a pipe whose reader has gone fails with EPIPE here instead
-  // of ending the process.
-  sigset_t pipeSignal;
-  sigemptyset(&pipeSignal);
-  sigaddset(&pipeSignal, SIGPIPE);
-  pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+  // A write to ffmpeg after it has gone fails here instead of ending the
+  // process.
+  FailWritesToClosedPipes();
   std::unique_lock<std::mutex> lock(mutex);
   for (;;) {
     changed.wait(lock, [this] { return SlotOf(nextWrite).state == SlotState::Encoded || (closing && nextWrite == published); });
@@ -178,12 +172,15 @@ void FrameGrabber::WriteFrame(int frame, const Slot& slot) {
   if (!slot.encoded) {
     failure = "cannot write " + path + ": PNG encoding failed";
   } else {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd = CreateBinaryFile(path.c_str());
     int code = fd < 0 ? errno : WriteAll(fd, slot.png.data(), slot.png.size());
-    if (fd >= 0 && ::close(fd) != 0 && code == 0) code = errno;
+    if (fd >= 0) {
+      const int closeError = CloseFile(fd);
+      if (code == 0) code = closeError;
+    }
     if (code != 0) {
       failure = "cannot write " + path + ": " + std::strerror(code);
-      ::unlink(path.c_str());
+      RemoveFile(path.c_str());
     }
   }
   if (!failure.empty()) {

@@ -8,6 +8,7 @@
 #include <numeric>
 
 #include "app/VKL_CommandLine.h"
+#include "platform/VKL_Paths.h"
 
 namespace {
 constexpr double kMaxFps = 1000.0;
@@ -35,7 +36,8 @@ bool ParseFrameRate(const char* text, int& numerator, int& denominator) {
     if (!ReadWhole(head.c_str(), top) || !ReadWhole(slash + 1, bottom)) return false;
   } else {
     double rate = 0.0;
-    if (!ReadNumber(text, rate) || !(rate > 0.0)) return false;
+    // Checked before rounding: a larger rate would overflow a long (32 bits on Windows).
+    if (!ReadNumber(text, rate) || !(rate > 0.0) || rate > kMaxFps) return false;
     bottom = 1000;  // decimals to the thousandth: 29.97 = 29970/1000
     top = std::lround(rate * bottom);
     if (top <= 0) return false;
@@ -52,9 +54,9 @@ const char* ApplyCaptureFolder(CommandLine& line, const char* value) {
   if (*value == '\0') return "a folder for the frames";
   std::error_code error;
   // Made absolute now: the data folder becomes the working directory later.
-  const std::filesystem::path folder = std::filesystem::absolute(value, error);
+  const std::filesystem::path folder = std::filesystem::absolute(PathFromUtf8(value), error);
   if (error) return "a folder for the frames";
-  line.capture.folder = folder.string();
+  line.capture.folder = Utf8FromPath(folder);
   line.skipDialog = true;
   return nullptr;
 }

@@ -1,27 +1,15 @@
 #pragma once
-#include <sys/types.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "app/VKL_CaptureSettings.h"
+#include "platform/VKL_ChildProcess.h"
 
 // The MP4 of a capture. While the frames render, ffmpeg encodes them from a
 // pipe (raw RGB, no PNG read back); at the end a second, quick ffmpeg run
 // adds the WAV's sound to the encoded picture. Without ffmpeg, the command
 // that makes the MP4 from the PNG frames is printed instead.
-
-// Lowers the priority of the process `who` (0: on Linux, the calling
-// thread alone) to the capture's encoders' (the PNG threads and ffmpeg):
-// 10 steps nicer than the caller. Drawing the frames, whose driver threads
-// wait for each other, then always finds a free core; the encoders take the
-// time left over, and the bounded frame queue holds the drawing back when
-// they fall behind.
-void RunAsEncoder(id_t who);
-
-// The full path of an executable `name` found on PATH; empty when none.
-std::string FindOnPath(const char* name);
 
 // The size H.264 in yuv420p is encoded at: width and height rounded up to
 // even numbers (the picture is padded with black). False with a message
@@ -56,7 +44,7 @@ class CaptureVideo {
   // Starts ffmpeg for frames of width x height into `folder`, when it is
   // installed. False with a message when it is there but cannot start.
   bool Start(const std::string& folder, const CaptureSettings& settings, int width, int height, std::string& error);
-  bool Encoding() const { return child > 0; }
+  bool Encoding() const { return encoder.Running(); }
   // Sends one frame, rows bottom first as glReadPixels gives them. False
   // once ffmpeg has stopped reading; Finish() then says why.
   bool WriteFrame(const uint8_t* pixels);
@@ -83,8 +71,7 @@ class CaptureVideo {
   int height = 0;
   int videoWidth = 0;
   int videoHeight = 0;
-  pid_t child = -1;
-  int frameInput = -1;  // our end of the pipe ffmpeg reads the frames from
+  ChildProcess encoder;  // ffmpeg, reading the frames from its input
   int writeError = 0;
   std::vector<uint8_t> rows;  // one frame top row first
 };

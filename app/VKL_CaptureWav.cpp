@@ -1,12 +1,9 @@
 #include "app/VKL_CaptureWav.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
-#include "app/VKL_WriteAll.h"
+#include "platform/VKL_FileWrite.h"
 
 namespace {
 constexpr size_t kHeaderBytes = 44;
@@ -40,11 +37,11 @@ void MakeHeader(uint8_t* h, int rate, int channels, uint32_t dataBytes) {
 }  // namespace
 
 WavFile::~WavFile() {
-  if (fd >= 0) ::close(fd);
+  if (fd >= 0) CloseFile(fd);
 }
 
 bool WavFile::Open(const std::string& path, int rate, int channels, std::string& error) {
-  fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  fd = CreateBinaryFile(path.c_str());
   if (fd < 0) {
     error = "cannot write " + path + ": " + std::strerror(errno);
     return false;
@@ -78,18 +75,18 @@ bool WavFile::Finish() {
   if (fd < 0) return false;
   if (fileBytes < kHeaderBytes) {
     // Not even the header fitted: a file that is no WAV is worse than none.
-    ::close(fd);
+    CloseFile(fd);
     fd = -1;
-    ::unlink(path.c_str());
+    RemoveFile(path.c_str());
     return false;
   }
   const uint64_t blockAlign = static_cast<uint64_t>(channels) * 2;
   dataBytes = (fileBytes - kHeaderBytes) / blockAlign * blockAlign;
   uint8_t header[kHeaderBytes];
   MakeHeader(header, rate, channels, static_cast<uint32_t>(dataBytes));
-  if (::ftruncate(fd, static_cast<off_t>(kHeaderBytes + dataBytes)) != 0) SetError(errno);
-  if (::pwrite(fd, header, kHeaderBytes, 0) != static_cast<ssize_t>(kHeaderBytes)) SetError(errno);
-  if (::close(fd) != 0) SetError(errno);
+  if (const int code = ResizeFile(fd, kHeaderBytes + dataBytes)) SetError(code);
+  if (const int code = WriteAllAt(fd, 0, header, kHeaderBytes)) SetError(code);
+  if (const int code = CloseFile(fd)) SetError(code);
   fd = -1;
   return error.empty();
 }

@@ -4,18 +4,15 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/VKL_Paths.h"
+#include "platform/VKL_Program.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-bool HoldsShow(const fs::path& folder) {
+bool HoldsShow(const std::string& folder) {
   std::error_code ignored;
-  return fs::is_directory(folder / "escena", ignored);
-}
-
-std::string ProgramDir() {
-  std::error_code error;
-  const fs::path program = fs::read_symlink("/proc/self/exe", error);
-  return error ? std::string() : program.parent_path().string();
+  return fs::is_directory(PathFromUtf8(folder) / "escena", ignored);
 }
 }  // namespace
 
@@ -23,11 +20,11 @@ int ChooseDataFolder(const std::string& option, const std::string& workingDir, c
                      std::string& chosen, std::string& error) {
   if (!option.empty()) {
     std::error_code ignored;
-    if (!fs::exists(option, ignored)) {
+    if (!fs::exists(PathFromUtf8(option), ignored)) {
       error = "--data " + option + ": no such folder";
       return 2;
     }
-    if (!fs::is_directory(option, ignored)) {
+    if (!fs::is_directory(PathFromUtf8(option), ignored)) {
       error = "--data " + option + ": not a folder";
       return 2;
     }
@@ -54,15 +51,15 @@ int ChooseDataFolder(const std::string& option, const std::string& workingDir, c
 
 int EnterDataFolder(const std::string& option) {
   std::error_code ignored;
-  const std::string workingDir = fs::current_path(ignored).string();
+  const std::string workingDir = Utf8FromPath(fs::current_path(ignored));
   std::string chosen;
   std::string error;
-  if (const int status = ChooseDataFolder(option, workingDir, ProgramDir(), chosen, error)) {
+  if (const int status = ChooseDataFolder(option, workingDir, ProgramFolder(), chosen, error)) {
     std::fprintf(stderr, "vesk: %s\n", error.c_str());
     return status;
   }
   std::error_code changeError;
-  fs::current_path(chosen, changeError);
+  fs::current_path(PathFromUtf8(chosen), changeError);
   if (changeError) {
     std::fprintf(stderr, "vesk: can't enter the data folder %s: %s\n", chosen.c_str(), changeError.message().c_str());
     return 1;

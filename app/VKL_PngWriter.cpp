@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/VKL_FileWrite.h"
+
 // The PNG is written here, chunk by chunk, around one zlib stream made by
 // libdeflate: a frame is compressed several times faster than through
 // libpng's zlib, which matters when a capture writes frames at several
@@ -88,7 +90,7 @@ bool WritePng(const char* path, const uint8_t* pixels, int width, int height, in
     std::fprintf(stderr, "Can't write %s: PNG encoding failed\n", path);
     return false;
   }
-  FILE* file = std::fopen(path, "wb");
+  FILE* file = OpenFileStream(path, "wb");
   if (!file) {
     std::fprintf(stderr, "Can't write %s: %s\n", path, std::strerror(errno));
     return false;

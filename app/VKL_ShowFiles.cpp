@@ -1,16 +1,17 @@
 #include "app/VKL_ShowFiles.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
 #include "engine/VKL_Config.h"
 #include "fx2d/VKL_V2DReader.h"
+#include "platform/VKL_FileWrite.h"
+#include "platform/VKL_Paths.h"
 #include "platform/VKL_RegularFile.h"
+#include "platform/VKL_TempFolder.h"
 #include "scene3d/VKL_Scene3D.h"
 
 namespace fs = std::filesystem;
@@ -54,14 +55,22 @@ bool ContainerLoads(const std::string& path, std::string& why) {
   return true;
 }
 
+// Renames a file over another; false with the reason in `why`.
+bool Replace(const std::string& from, const std::string& to, std::string& why) {
+  const int error = RenameFile(from.c_str(), to.c_str());
+  if (error != 0) why = std::strerror(error);
+  return error == 0;
+}
+
 // The copy is made beside its final place and renamed over it, so the
 // folder never holds half a file.
-bool CopyInto(const std::string& from, const std::string& to, std::error_code& error) {
-  fs::create_directories(fs::path(to).parent_path(), error);
+bool CopyInto(const std::string& from, const std::string& to, std::string& why) {
+  std::error_code error;
+  fs::create_directories(PathFromUtf8(to).parent_path(), error);
   const std::string staged = to + ".new";
-  if (error || !fs::copy_file(from, staged, fs::copy_options::overwrite_existing, error)) return false;
-  fs::rename(staged, to, error);
-  return !error;
+  if (!error) fs::copy_file(PathFromUtf8(from), PathFromUtf8(staged), fs::copy_options::overwrite_existing, error);
+  if (error) why = error.message();
+  return !error && Replace(staged, to, why);
 }
 }  // namespace
 
@@ -87,15 +96,14 @@ bool ShowFileLoads(const std::string& path, std::string& why) {
 }
 
 ShowFiles::ShowFiles(const std::string& musicFile) : musicFile(musicFile) {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && tmp[0] ? tmp : "/tmp") + "/vesk-show-XXXXXX";
-  if (!mkdtemp(pattern.data())) return;
-  folder = pattern;
+  folder = MakePrivateTempFolder("vesk-show-");
+  if (folder.empty()) return;
   for (const std::string& path : ListShowFiles()) {
     std::error_code error;
-    if (fs::is_regular_file(path, error) && !CopyInto(path, folder + "/" + path, error)) {
+    std::string why;
+    if (fs::is_regular_file(PathFromUtf8(path), error) && !CopyInto(path, folder + "/" + path, why)) {
       // Without a whole copy of every file the show cannot be read from it.
-      fs::remove_all(folder, error);
+      fs::remove_all(PathFromUtf8(folder), error);
       folder.clear();
       return;
     }
@@ -105,26 +113,20 @@ ShowFiles::ShowFiles(const std::string& musicFile) : musicFile(musicFile) {
 
 ShowFiles::~ShowFiles() {
   std::error_code error;
-  if (!folder.empty()) fs::remove_all(folder, error);
+  if (!folder.empty()) fs::remove_all(PathFromUtf8(folder), error);
 }
 
-ShowFiles::Stamp ShowFiles::StampOf(const std::string& path) {
-  struct stat info;
-  if (stat(path.c_str(), &info) != 0) return {};
-  return {static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec,
-          static_cast<long long>(info.st_size)};
-}
-
-void ShowFiles::Track(const std::string& path) { stamps[path] = StampOf(path); }
+void ShowFiles::Track(const std::string& path) { stamps[path] = StampOf(path.c_str()); }
 
 std::vector<std::string> ShowFiles::ListShowFiles() const {
   std::vector<std::string> paths;
   std::error_code error;
   for (fs::directory_iterator it(kShowFolder, error), end; !error && it != end; it.increment(error)) {
-    const std::string name = it->path().filename().string();
+    const std::string name = Utf8FromPath(it->path().filename());
     if (IsShowFileName(name)) paths.push_back(std::string(kShowFolder) + "/" + name);
   }
-  if (!musicFile.empty() && musicFile.rfind(std::string(kShowFolder) + "/", 0) != 0 && musicFile[0] != '/')
+  if (!musicFile.empty() && musicFile.rfind(std::string(kShowFolder) + "/", 0) != 0 &&
+      !PathFromUtf8(musicFile).is_absolute())
     paths.push_back(musicFile);
   std::sort(paths.begin(), paths.end());
   return paths;
@@ -135,13 +137,13 @@ std::vector<std::string> ShowFiles::Changed() {
   for (const std::string& path : ListShowFiles())
     if (!stamps.count(path)) changed.push_back(path);  // appeared
   for (const auto& [path, stamp] : stamps)
-    if (StampOf(path) != stamp) changed.push_back(path);
+    if (StampOf(path.c_str()) != stamp) changed.push_back(path);
   for (const std::string& path : changed) Track(path);
   return changed;
 }
 
 bool ShowFiles::Take(const std::string& path, std::string& why) {
-  if (StampOf(path).size < 0) {
+  if (StampOf(path.c_str()).size < 0) {
     why = "it is gone";
     return false;
   }
@@ -152,15 +154,9 @@ bool ShowFiles::Take(const std::string& path, std::string& why) {
   // The file as it is now, read where it will be played from: a tool still
   // writing it cannot change it between the check and the copy.
   const std::string staging = folder + "/staging";
-  std::error_code error;
-  if (!CopyInto(path, staging + "/" + path, error)) {
-    why = error.message();
-    return false;
-  }
+  if (!CopyInto(path, staging + "/" + path, why)) return false;
   ReadRelativePathsFrom(staging.c_str());
   const bool loads = ShowFileLoads(path, why);
   ReadRelativePathsFrom(nullptr);
-  if (loads) fs::rename(staging + "/" + path, folder + "/" + path, error);
-  if (loads && error) why = error.message();
-  return loads && !error;
+  return loads && Replace(staging + "/" + path, folder + "/" + path, why);
 }

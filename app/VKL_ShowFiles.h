@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/VKL_FileStamp.h"
+
 // The versions of the show's files that the author's console plays: copies
 // of the files the show's build reads from escena/ (scenes .v3d, picture
 // containers .v2d, glow pictures .dat and Config.ini; the marks the console
@@ -33,18 +35,12 @@ class ShowFiles {
   bool Take(const std::string& path, std::string& why);
 
  private:
-  struct Stamp {
-    long long modified = 0;
-    long long size = -1;  // -1: missing
-    bool operator!=(const Stamp& o) const { return modified != o.modified || size != o.size; }
-  };
-  static Stamp StampOf(const std::string& path);
   void Track(const std::string& path);
   std::vector<std::string> ListShowFiles() const;
 
   std::string folder;
   std::string musicFile;
-  std::map<std::string, Stamp> stamps;
+  std::map<std::string, FileStamp> stamps;
 };
 
 // Whether the show's build can read `path` (relative to the working

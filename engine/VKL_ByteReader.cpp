@@ -2,14 +2,16 @@
 
 #include <cstring>
 
+#include "platform/VKL_FileOffset.h"
+
 ByteReader::ByteReader(FILE* f) : file(f) {
   if (!file) {
     failed = true;
     return;
   }
-  position = std::ftell(file);
-  if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
-  std::fseek(file, position, SEEK_SET);
+  position = FileTell(file);
+  if (FileSeek(file, 0, SEEK_END)) size = FileTell(file);
+  FileSeek(file, position, SEEK_SET);
   if (position < 0 || size < position) {
     failed = true;
     position = size = 0;
@@ -18,7 +20,7 @@ ByteReader::ByteReader(FILE* f) : file(f) {
 
 ByteReader::~ByteReader() = default;
 
-bool ByteReader::Bytes(void* out, long count) {
+bool ByteReader::Bytes(void* out, int64_t count) {
   if (count < 0 || failed || count > Remaining()) {
     failed = true;
     if (count > 0) std::memset(out, 0, static_cast<size_t>(count));
@@ -33,7 +35,7 @@ bool ByteReader::Bytes(void* out, long count) {
   return true;
 }
 
-bool ByteReader::Skip(long count) {
+bool ByteReader::Skip(int64_t count) {
   if (count < 0 || failed || count > Remaining()) {
     failed = true;
     return false;
@@ -41,8 +43,8 @@ bool ByteReader::Skip(long count) {
   return Seek(position + count);
 }
 
-bool ByteReader::Seek(long target) {
-  if (failed || target < 0 || target > size || std::fseek(file, target, SEEK_SET) != 0) {
+bool ByteReader::Seek(int64_t target) {
+  if (failed || target < 0 || target > size || !FileSeek(file, target, SEEK_SET)) {
     failed = true;
     return false;
   }
@@ -52,7 +54,7 @@ bool ByteReader::Seek(long target) {
 
 void ByteReader::Resync() {
   if (!file) return;
-  const long now = std::ftell(file);
+  const int64_t now = FileTell(file);
   if (now < 0 || now > size)
     failed = true;
   else

@@ -19,13 +19,13 @@ class ByteReader {
   int32_t I32();
   uint32_t U32();
   float F32();
-  bool Bytes(void* out, long count);  // false (and Failed) when fewer remain
-  bool Skip(long count);
-  bool Seek(long position);           // absolute; false past the end
+  bool Bytes(void* out, int64_t count);  // false (and Failed) when fewer remain
+  bool Skip(int64_t count);
+  bool Seek(int64_t position);           // absolute; false past the end
 
-  long Position() const { return position; }
-  long Size() const { return size; }
-  long Remaining() const { return size - position; }
+  int64_t Position() const { return position; }
+  int64_t Size() const { return size; }
+  int64_t Remaining() const { return size - position; }
   bool Failed() const { return failed; }
   FILE* File() const { return file; }
   // Re-reads the stream position after someone else (the JPEG decoder)
@@ -34,7 +34,7 @@ class ByteReader {
 
  private:
   FILE* file;
-  long size = 0;
-  long position = 0;
+  int64_t size = 0;
+  int64_t position = 0;
   bool failed = false;
 };

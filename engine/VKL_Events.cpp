@@ -1,7 +1,5 @@
 #include "engine/VKL_Events.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -10,6 +8,7 @@
 
 #include "engine/VKL_ByteReader.h"
 #include "platform/VKL_FileCase.h"
+#include "platform/VKL_FileWrite.h"
 #include "platform/VKL_Notify.h"
 #include "platform/VKL_RegularFile.h"
 
@@ -42,7 +41,7 @@ size_t EncodeMarkRecord(uint32_t position, int32_t action, const FftRecord& fft,
 }
 
 bool ReadMarkRecord(ByteReader& reader, ScriptMark& mark) {
-  if (reader.Remaining() < static_cast<long>(kMarkHeaderBytes)) return false;
+  if (reader.Remaining() < static_cast<int64_t>(kMarkHeaderBytes)) return false;
   mark.position = reader.U32();
   mark.action = reader.I32();
   mark.fft.hasFftData = reader.U8();
@@ -50,7 +49,7 @@ bool ReadMarkRecord(ByteReader& reader, ScriptMark& mark) {
     mark.fft.fftData[0] = -1.0f;
     return true;
   }
-  if (reader.Remaining() < static_cast<long>(kMarkFftBytes)) return false;
+  if (reader.Remaining() < static_cast<int64_t>(kMarkFftBytes)) return false;
   for (float& v : mark.fft.fftData) v = reader.F32();
   return !reader.Failed();
 }
@@ -88,7 +87,7 @@ void ScriptMarkList::LoadFile(const char* path) {
   if (ResolveFileNameCase(path, resolved, sizeof resolved)) path = resolved;
   FileRefusal refusal;
   FILE* file = OpenRegularFile(path, kMaxMarksFileBytes, &refusal);
-  if (!file && refusal.missing) file = std::fopen(path, "wb+");
+  if (!file && refusal.missing) file = OpenFileStream(path, "wb+");
   refusalsSaid = 0;
   saveRefusal[0] = '\0';
   if (!file && !refusal.missing) {
@@ -294,13 +293,14 @@ struct SavingFile {
   FILE* file = nullptr;
   int error = 0;  // errno of the first failure
 
-  bool Open(const char* target) {
+  // `mode`: "wb" for data, "w" for a text log.
+  bool Open(const char* target, const char* mode) {
     const int length = std::snprintf(temporary, sizeof temporary, "%s.saving", target);
     if (length < 0 || length >= static_cast<int>(sizeof temporary)) {
       error = ENAMETOOLONG;
       return false;
     }
-    file = std::fopen(temporary, "wb");
+    file = OpenFileStream(temporary, mode);
     if (!file) error = errno;
     return file != nullptr;
   }
@@ -308,17 +308,17 @@ struct SavingFile {
   // the temporary is removed and the target stays as it was.
   bool Commit(const char* target, bool written) {
     if (!written && error == 0) error = errno ? errno : EIO;
-    if (error == 0 && (std::fflush(file) != 0 || fsync(fileno(file)) != 0)) error = errno;
+    if (error == 0) error = FlushToDisk(file);
     if (std::fclose(file) != 0 && error == 0) error = errno;
     file = nullptr;
-    if (error == 0 && std::rename(temporary, target) != 0) error = errno;
-    if (error != 0) std::remove(temporary);
+    if (error == 0) error = RenameFile(temporary, target);
+    if (error != 0) RemoveFile(temporary);
     return error == 0;
   }
   void Abandon() {
     if (file) std::fclose(file);
     file = nullptr;
-    std::remove(temporary);
+    RemoveFile(temporary);
   }
 };
 }  // namespace
@@ -364,8 +364,8 @@ bool ScriptMarkList::SaveFile(const char* path) {
   } else {
     SavingFile data;
     SavingFile log;
-    if (data.Open(path)) {
-      const bool logOpen = log.Open(kMarksLogFile);
+    if (data.Open(path, "wb")) {
+      const bool logOpen = log.Open(kMarksLogFile, "w");
       errno = 0;
       const bool written = WriteMarks(data.file, logOpen ? log.file : nullptr);
       saved = data.Commit(path, written);

@@ -11,7 +11,7 @@ struct V2DRecord {
   char name[256] = {};    // zero-terminated
   int slot = 0;           // what it means is up to the reader's owner
   int32_t jpegSize = 0;
-  long jpegStart = 0;     // file position of the JPEG stream
+  int64_t jpegStart = 0;  // file position of the JPEG stream
 };
 
 // Reads a V2D container: a 28-byte header, a reserved byte, a count byte,
@@ -56,7 +56,7 @@ class V2DReader {
   // owner refused (see CheckPicture); reading goes on with the next record.
   void ReportPicture(const V2DRecord& record, const char* why) const;
 
-  static const long kFirstRecord = 30;
+  static const int64_t kFirstRecord = 30;
   static const long long kMaxFileBytes = 256ll << 20;
 
  private:
@@ -68,6 +68,6 @@ class V2DReader {
   ByteReader reader;
   int count = 0;
   int nextIndex = 0;
-  long nextRecordStart = kFirstRecord;
+  int64_t nextRecordStart = kFirstRecord;
   char problem[512] = {};
 };

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/VKL_Clock.h"
+#include "platform/VKL_FileOffset.h"
 
 namespace {
 bool virtualAudio = false;
@@ -18,7 +19,7 @@ int audioOffsetMs = 0;
 // The decoder reads the file as if it began at `offset`.
 struct OffsetFile {
   FILE* file;
-  long offset;
+  int64_t offset;
 };
 
 mpg123_ssize_t ReadSource(void* handle, void* buffer, size_t count) {
@@ -30,9 +31,9 @@ mpg123_ssize_t ReadSource(void* handle, void* buffer, size_t count) {
 off_t SeekSource(void* handle, off_t position, int whence) {
   OffsetFile* source = static_cast<OffsetFile*>(handle);
   if (whence == SEEK_SET) position += source->offset;
-  if (std::fseek(source->file, position, whence) != 0) return -1;
-  const long now = std::ftell(source->file);
-  return now < source->offset ? -1 : now - source->offset;
+  if (!FileSeek(source->file, position, whence)) return -1;
+  const int64_t now = FileTell(source->file);
+  return now < source->offset ? -1 : static_cast<off_t>(now - source->offset);
 }
 
 void CloseSource(void* handle) {
@@ -72,14 +73,14 @@ bool MusicStream::Open(const char* path, uint32_t offset, const char** why) {
     *why = "the file cannot be opened (missing, or not a regular file)";
     return false;
   }
-  std::fseek(file, 0, SEEK_END);
-  if (std::ftell(file) <= static_cast<long>(offset)) {
+  FileSeek(file, 0, SEEK_END);
+  if (FileTell(file) <= static_cast<int64_t>(offset)) {
     std::fclose(file);
     *why = "the file holds no data after the music offset";
     return false;
   }
-  std::fseek(file, offset, SEEK_SET);
-  OffsetFile* source = new OffsetFile{file, static_cast<long>(offset)};
+  FileSeek(file, offset, SEEK_SET);
+  OffsetFile* source = new OffsetFile{file, static_cast<int64_t>(offset)};
 
   mpg123_init();
   decoder = mpg123_new(nullptr, nullptr);

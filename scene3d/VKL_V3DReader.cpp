@@ -17,7 +17,7 @@
 namespace {
 const char kCaption[] = "V3D Loading ERROR";
 const float kDegreesPerRadian = 180.0f / 3.14159265358979f;
-const long kHeaderSize = 56;
+const int64_t kHeaderSize = 56;
 // Smallest possible record of each kind, to refuse counts the file cannot hold.
 const uint64_t kMinObjectBytes = 30;
 const uint64_t kMinMaterialBytes = 58;
@@ -63,7 +63,7 @@ const uint8_t* V3DReader::Block(uint64_t bytes) {
       return nullptr;
     }
   }
-  if (bytes > 0 && !in.Bytes(block, static_cast<long>(bytes))) return nullptr;
+  if (bytes > 0 && !in.Bytes(block, static_cast<int64_t>(bytes))) return nullptr;
   return block;
 }
 
@@ -90,8 +90,8 @@ bool V3DReader::BlockMissing(const char* where, uint32_t index) {
 bool V3DReader::Fits(uint64_t count, uint64_t bytesEach, const char* what, uint32_t index) {
   const uint64_t bytes = count * bytesEach;
   if (bytes <= static_cast<uint64_t>(in.Remaining())) return true;
-  return Fail("%s %u needs %llu more bytes, the file holds %ld", what, index, static_cast<unsigned long long>(bytes),
-              in.Remaining());
+  return Fail("%s %u needs %llu more bytes, the file holds %lld", what, index, static_cast<unsigned long long>(bytes),
+              static_cast<long long>(in.Remaining()));
 }
 
 bool V3DReader::ReadName(char* out, int capacity, bool signedLength, const char* what, uint32_t index) {
@@ -191,7 +191,9 @@ bool V3DReader::Read() {
 }
 
 bool V3DReader::ReadHeader() {
-  if (in.Size() < kHeaderSize) return Fail("the header is cut short (%ld of %ld bytes)", in.Size(), kHeaderSize);
+  if (in.Size() < kHeaderSize)
+    return Fail("the header is cut short (%lld of %lld bytes)", static_cast<long long>(in.Size()),
+                static_cast<long long>(kHeaderSize));
   in.Seek(26);
   scene.objectCount = in.U16();
   scene.cameraCount = in.U16();
@@ -406,11 +408,11 @@ bool V3DReader::ReadTextureEntry(SceneMaterial& m, uint32_t materialIndex, int s
   const uint32_t dataSize = in.U32();
   if (Ended("material", materialIndex)) return false;
   if (dataSize > static_cast<uint64_t>(in.Remaining()))
-    return Fail("material %u: texture %d has %u bytes of JPEG data, the file holds %ld more", materialIndex, slot,
-                dataSize, in.Remaining());
+    return Fail("material %u: texture %d has %u bytes of JPEG data, the file holds %lld more", materialIndex, slot,
+                dataSize, static_cast<long long>(in.Remaining()));
   TextureSlot& s = m.slots[slot];
   s.slot = slot;
-  const long start = in.Position();
+  const int64_t start = in.Position();
   if (dataSize > 0) {
     TextureLoader decoder;
     decoder.ProbeStream(in.File());
@@ -430,7 +432,7 @@ bool V3DReader::ReadTextureEntry(SceneMaterial& m, uint32_t materialIndex, int s
       Notify(kCaption, text, NotifyKind::Information);
     }
   }
-  in.Seek(start + static_cast<long>(dataSize));
+  in.Seek(start + dataSize);
   return !Ended("material", materialIndex);
 }
 
@@ -453,20 +455,20 @@ bool V3DReader::FindCameras() {
   // The first camera record is found by the first "Camera" text in the
   // file: its name starts there, after the two bytes of its length.
   static const char kText[] = "Camera";
-  const long textLength = 6;
-  const long chunk = 1 << 16;
+  const int64_t textLength = 6;
+  const int64_t chunk = 1 << 16;
   char buffer[(1 << 16) + 8];
-  long carried = 0;
-  long bufferStart = 0;
+  int64_t carried = 0;
+  int64_t bufferStart = 0;
   in.Seek(0);
   while (in.Remaining() > 0) {
-    const long count = std::min(chunk, in.Remaining());
+    const int64_t count = std::min(chunk, in.Remaining());
     in.Bytes(buffer + carried, count);
-    const long filled = carried + count;
+    const int64_t filled = carried + count;
     const char* end = buffer + filled;
     const char* hit = std::search(static_cast<const char*>(buffer), end, kText, kText + textLength);
     if (hit != end) {
-      const long match = bufferStart + (hit - buffer);
+      const int64_t match = bufferStart + (hit - buffer);
       if (match < 2) return Fail("the camera section would start before the file");
       return in.Seek(match - 2) || Fail("the camera section cannot be reached");
     }

@@ -2,10 +2,10 @@
 // glow pictures, and each object bound to its material.
 #include "platform/VKL_GL.h"
 
-#include <sys/stat.h>
-
+#include <algorithm>
 #include <cstdio>
 
+#include "platform/VKL_FileStamp.h"
 #include "platform/VKL_Notify.h"
 #include "scene3d/VKL_Scene3D.h"
 #include "textures/VKL_PictureLimits.h"
@@ -27,8 +27,7 @@ uint8_t* DecodeGlowPicture(const char* path, int* width, int* height, size_t* by
                       loader.LastError()[0] ? loader.LastError() : "it holds no picture", NotifyKind::Information);
     return nullptr;
   }
-  struct stat file;
-  const int64_t fileBytes = stat(path, &file) == 0 ? file.st_size : 0;
+  const int64_t fileBytes = std::max<int64_t>(StampOf(path).size, 0);
   char why[320];
   uint8_t* pixels = NewPicture(loader, TextureUse::GlowPicture, fileBytes, why, sizeof why);
   if (!pixels) {

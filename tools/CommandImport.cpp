@@ -6,8 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include <sys/resource.h>
-
+#include "platform/VKL_MemoryLimit.h"
 #include "tools/ToolCommands.h"
 #include "tools/authoring/ModelImport.h"
 
@@ -57,19 +56,12 @@ std::string ParseArguments(const Args& args, std::string* model, std::string* ou
 }
 
 // A few bytes of a damaged model can declare billions of vertices, and the
-// importer allocates what a file declares. The import's address space is
+// importer allocates what a file declares. The import's memory is
 // capped (2 GB and 64 bytes per byte of the model) so such a file is refused
-// at once instead of taking the machine's memory. AddressSanitizer builds
-// reserve terabytes of shadow memory up front, so they run without the cap.
+// at once instead of taking the machine's memory.
 uint64_t CapImportMemory(uintmax_t modelBytes) {
   const uint64_t cap = (uint64_t{2} << 30) + 64 * static_cast<uint64_t>(modelBytes);
-#if !defined(__SANITIZE_ADDRESS__)
-  rlimit limit{};
-  if (getrlimit(RLIMIT_AS, &limit) == 0 && (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > cap)) {
-    limit.rlim_cur = cap;
-    setrlimit(RLIMIT_AS, &limit);
-  }
-#endif
+  LimitProcessMemory(cap);
   return cap;
 }
 

@@ -96,15 +96,16 @@ int RunMarksDump(const Args& args) {
   ByteReader reader(file);
   auto mark = std::make_unique<ScriptMark>();
   std::printf("# position action fft-flag first-fft-value [511 more fft values when the flag is set]\n");
-  long start = reader.Position();
+  int64_t start = reader.Position();
   while (ReadMarkRecord(reader, *mark)) {
     PrintMark(*mark);
     start = reader.Position();
   }
-  const long left = reader.Size() - start;
+  const int64_t left = reader.Size() - start;
   std::fclose(file);
   if (left > 0) {
-    std::fprintf(stderr, "%s: byte %ld: the last record is incomplete (%ld bytes left)\n", path, start, left);
+    std::fprintf(stderr, "%s: byte %lld: the last record is incomplete (%lld bytes left)\n", path,
+                 static_cast<long long>(start), static_cast<long long>(left));
     return 1;
   }
   return 0;

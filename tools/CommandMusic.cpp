@@ -1,8 +1,6 @@
 // vesk-tool music AUDIO --into escena/vesk.v3d: puts a song (MP3, or WAV
 // encoded to MP3) after the scene part of the show's main scene file, at
 // the byte where the engine starts the music.
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "platform/VKL_Audio.h"
+#include "platform/VKL_Program.h"
 #include "scene3d/VKL_Scene3D.h"
 #include "tools/ToolCommands.h"
 #include "tools/ToolSceneLoad.h"
@@ -41,7 +40,7 @@ bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
 // The scene's fault when `bytes` do not load as a V3D scene; empty if they do.
 std::string SceneFault(const std::vector<uint8_t>& bytes) {
   const std::string path =
-      (std::filesystem::temp_directory_path() / ("vesk-music-scene-" + std::to_string(getpid()) + ".v3d")).string();
+      (std::filesystem::temp_directory_path() / ("vesk-music-scene-" + std::to_string(ProcessId()) + ".v3d")).string();
   if (!WriteBytes(path, bytes)) return "cannot write a scratch copy in " + path;
   Scene3D scene;
   const bool loads = LoadToolScene(path, scene);

@@ -11,6 +11,7 @@
 
 #include "app/VKL_PngWriter.h"
 #include "platform/VKL_Display.h"
+#include "platform/VKL_Environment.h"
 #include "render/VKL_Lights.h"
 #include "render/VKL_SceneLighting.h"
 #include "render/VKL_ScenePass.h"
@@ -120,7 +121,7 @@ bool SavePicture(const std::string& path, const std::vector<uint8_t>& pixels, in
 }
 
 bool OpenHeadlessContext(int width, int height) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  SetEnvironmentValue("SDL_VIDEODRIVER", "offscreen");
   return DisplayVideoInit() && DisplayCreateWindow("vesk-tool render", width, height, false) &&
          DisplayCreateContext(32) && DisplayMakeWindowCurrent();
 }

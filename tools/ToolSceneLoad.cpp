@@ -1,9 +1,9 @@
 #include "tools/ToolSceneLoad.h"
 
-#include <stdlib.h>
-
 #include <filesystem>
 
+#include "platform/VKL_Paths.h"
+#include "platform/VKL_TempFolder.h"
 #include "scene3d/VKL_Extensions.h"
 #include "scene3d/VKL_Scene3D.h"
 
@@ -16,15 +16,15 @@ const GLExtensionLoader kToolLoader = {ToolExtensions, ToolEntryPoint};
 bool LoadSceneInScratch(const std::string& file, Scene3D& scene) {
   namespace fs = std::filesystem;
   std::error_code error;
-  const fs::path absolute = fs::absolute(file, error);
+  const std::string absolute = Utf8FromPath(fs::absolute(PathFromUtf8(file), error));
   const fs::path previous = fs::current_path(error);
-  std::string scratch = (fs::temp_directory_path(error) / "vesk-tool-XXXXXX").string();
-  const bool inScratch = mkdtemp(scratch.data()) != nullptr;
-  if (inScratch) fs::current_path(scratch, error);
+  const std::string scratch = MakePrivateTempFolder("vesk-tool-");
+  const bool inScratch = !scratch.empty();
+  if (inScratch) fs::current_path(PathFromUtf8(scratch), error);
   scene.SceneLoad(absolute.c_str());
   if (inScratch) {
     fs::current_path(previous, error);
-    fs::remove_all(scratch, error);
+    fs::remove_all(PathFromUtf8(scratch), error);
   }
   return scene.LoadFault()[0] == '\0';
 }

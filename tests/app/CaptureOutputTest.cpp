@@ -13,6 +13,7 @@
 #include "app/VKL_CaptureProgress.h"
 #include "app/VKL_CaptureVideo.h"
 #include "engine/VKL_Config.h"
+#include "platform/VKL_ChildProcess.h"
 #include "support/MusicOnlyShow.h"
 #include "support/RunProgram.h"
 #include "support/ScratchDir.h"

@@ -58,7 +58,8 @@ TEST(Capture, FrameTimesAndRatesAreExact) {
   for (const RateCase& c : {RateCase{"30", true, 30, 1}, RateCase{"60000/1001", true, 60000, 1001},
                             RateCase{"29.97", true, 2997, 100}, RateCase{"0", false, 0, 0},
                             RateCase{"-5", false, 0, 0}, RateCase{"30/0", false, 0, 0}, RateCase{"2000", false, 0, 0},
-                            RateCase{"30fps", false, 0, 0}, RateCase{"", false, 0, 0}}) {
+                            RateCase{"30fps", false, 0, 0}, RateCase{"", false, 0, 0},
+                            RateCase{"4294967.326", false, 0, 0}}) {  // thousandths past a 32-bit long
     int n = 0, d = 0;
     EXPECT_EQ(ParseFrameRate(c.text, n, d), c.ok) << c.text;
     if (c.ok) {

@@ -1,4 +1,4 @@
-#include "app/VKL_CaptureStop.h"
+#include "platform/VKL_StopRequest.h"
 
 #include <csignal>
 
@@ -8,7 +8,7 @@ volatile std::sig_atomic_t stopRequested = 0;
 void OnStopSignal(int) { stopRequested = 1; }
 }  // namespace
 
-void CatchCaptureStopSignals() {
+void CatchStopRequests() {
   struct sigaction action = {};
   action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);
@@ -16,4 +16,4 @@ void CatchCaptureStopSignals() {
   sigaction(SIGTERM, &action, nullptr);
 }
 
-bool CaptureStopRequested() { return stopRequested != 0; }
+bool StopRequested() { return stopRequested != 0; }

@@ -1,0 +1,61 @@
+#include "platform/VKL_FileWrite.h"
+
+#define WIN32_LEAN_AND_MEAN 1
+#define NOMINMAX 1
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <string>
+
+#include "platform/VKL_Win32Convert.h"
+
+FILE* OpenFileStream(const char* path, const char* mode) {
+  return _wfopen(WideFromUtf8(path).c_str(), WideFromUtf8(mode).c_str());
+}
+
+int CreateBinaryFile(const char* path) {
+  return _wopen(WideFromUtf8(path).c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
+                _S_IREAD | _S_IWRITE);
+}
+
+int WriteAll(int fd, const uint8_t* data, size_t size, size_t* written) {
+  size_t done = 0;
+  int error = 0;
+  while (done < size) {
+    const unsigned chunk = static_cast<unsigned>(std::min<size_t>(size - done, INT_MAX));
+    const int n = _write(fd, data + done, chunk);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+    } else {
+      error = n < 0 ? errno : ENOSPC;
+      break;
+    }
+  }
+  if (written) *written = done;
+  return error;
+}
+
+int WriteAllAt(int fd, uint64_t offset, const uint8_t* data, size_t size) {
+  if (_lseeki64(fd, static_cast<__int64>(offset), SEEK_SET) < 0) return errno;
+  return WriteAll(fd, data, size);
+}
+
+int ResizeFile(int fd, uint64_t size) { return _chsize_s(fd, static_cast<__int64>(size)); }
+
+int CloseFile(int fd) { return _close(fd) == 0 ? 0 : errno; }
+
+int FlushToDisk(FILE* file) { return std::fflush(file) == 0 && _commit(_fileno(file)) == 0 ? 0 : errno; }
+
+int RenameFile(const char* from, const char* to) {
+  const DWORD flags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+  if (MoveFileExW(WideFromUtf8(from).c_str(), WideFromUtf8(to).c_str(), flags)) return 0;
+  return ErrnoFromWindowsError(GetLastError());
+}
+
+int RemoveFile(const char* path) { return _wremove(WideFromUtf8(path).c_str()) == 0 ? 0 : errno; }

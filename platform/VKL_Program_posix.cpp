@@ -1,0 +1,17 @@
+#include "platform/VKL_Program.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/VKL_Paths.h"
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) { return std::vector<std::string>(argv, argv + argc); }
+
+std::string ProgramFolder() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string() : Utf8FromPath(program.parent_path());
+}
+
+int ProcessId() { return static_cast<int>(getpid()); }
