@@ -122,8 +122,8 @@ int CaptureShow(DemoEngine& engine, const CaptureSettings& settings, int& frames
   MainLoop loop;
   loop.engine = &engine;
   loop.input = &input;
-  loop.afterPresent = FrameGrabber::AfterPresent;
-  loop.afterPresentUser = &grabber;
+  loop.frameReady = FrameGrabber::FrameReady;
+  loop.frameReadyUser = &grabber;
   // With --author the console runs as in a live show; nobody opens it.
   std::unique_ptr<AuthorConsole> console;
   AuthorConsoleView consoleView;

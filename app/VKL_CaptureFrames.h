@@ -35,9 +35,9 @@ class FrameGrabber {
   // context, as are the hook and Finish.
   void Start(const std::string& folder, int width, int height, CaptureVideo* video);
 
-  // The main loop's after-present hook; `self` is the FrameGrabber.
-  static void AfterPresent(void* self) { static_cast<FrameGrabber*>(self)->Grab(); }
-  bool presented = false;  // set by every present; the capture loop clears it
+  // The main loop's frame-ready hook; `self` is the FrameGrabber.
+  static void FrameReady(void* self) { static_cast<FrameGrabber*>(self)->Grab(); }
+  bool presented = false;  // set by every finished frame; the capture loop clears it
 
   int Grabbed() const { return grabbed; }  // frames read back or queued for it so far
   bool Failed() const;

@@ -83,6 +83,7 @@ bool RunLoopTurn(MainLoop& loop) {
     return false;
   }
   if (loop.beforePresent) loop.beforePresent(loop.beforePresentUser);
+  if (loop.frameReady) loop.frameReady(loop.frameReadyUser);
   if (loop.presentFrames) DisplaySwapBuffers();
   if (loop.afterPresent) loop.afterPresent(loop.afterPresentUser);
   if (loop.recordKeys) engine.RecordKeys(loop.input->keyDown);

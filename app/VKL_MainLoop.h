@@ -44,6 +44,11 @@ struct MainLoop {
   bool recordKeys = true;
   void (*beforePresent)(void* user) = nullptr;
   void* beforePresentUser = nullptr;
+  // Runs when the frame is complete (console included), just before it is
+  // presented: the back buffer then holds exactly what the viewer sees,
+  // where the front buffer of a window that is never shown may not (Wine).
+  void (*frameReady)(void* user) = nullptr;
+  void* frameReadyUser = nullptr;
 };
 
 // Readies the loop for its first turn: clears colour and depth once and

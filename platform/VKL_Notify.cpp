@@ -11,6 +11,7 @@ bool dialogs = false;
 bool unattendedAnswer = false;
 bool oncePerFile = false;
 std::set<std::string> reportedFiles;
+std::set<std::string> shownRepeats;
 void (*redirect)(const char*, const char*, void*) = nullptr;
 void* redirectUser = nullptr;
 
@@ -43,6 +44,13 @@ void Notify(const char* caption, const char* text, NotifyKind kind) {
   std::fprintf(stderr, "%s: %s\n", caption, text);
   std::fflush(stderr);
   Show(caption, text, kind);
+}
+
+void NotifyRepeated(const char* caption, const char* text, NotifyKind kind) {
+  std::fprintf(stderr, "%s: %s\n", caption, text);
+  std::fflush(stderr);
+  if (!redirect && !dialogs) return;
+  if (shownRepeats.insert(std::string(caption) + '\n' + text).second) Show(caption, text, kind);
 }
 
 void NotifyFileProblemsOnce(bool on) {

@@ -7,6 +7,12 @@ enum class NotifyKind { Information, Exclamation, Stop };
 
 void Notify(const char* caption, const char* text, NotifyKind kind);
 
+// A notice that every loaded object repeats (a driver without an
+// extension): every one goes to stderr, but a text is shown in a box (or
+// the redirect) only the first time, so that a driver without register
+// combiners does not hold the show behind a box for every object.
+void NotifyRepeated(const char* caption, const char* text, NotifyKind kind);
+
 // A file that cannot be read: the box shows `text` as written, the stderr
 // line also names the file and why ("escena/gr1.v2d: No such file or
 // directory"). Between NotifyFileProblemsOnce(true) and (false) each path is

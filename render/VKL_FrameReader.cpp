@@ -5,12 +5,13 @@
 #include <cstring>
 
 namespace {
-// glReadPixels of the front buffer, tightly packed, into `target` (a
-// pointer, or an offset into the bound pack buffer).
-void ReadFront(int width, int height, void* target) {
+// glReadPixels of the finished frame in the back buffer, before it is
+// presented, tightly packed, into `target` (a pointer, or an offset into the
+// bound pack buffer).
+void ReadBack(int width, int height, void* target) {
   GLint readBuffer = GL_BACK;
   glGetIntegerv(GL_READ_BUFFER, &readBuffer);
-  glReadBuffer(GL_FRONT);
+  glReadBuffer(GL_BACK);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, target);
   glReadBuffer(static_cast<GLenum>(readBuffer));
@@ -38,10 +39,10 @@ bool FrameReader::Queue() {
   if (Queued() >= kMaxQueued) return false;
   const int at = queued % kMaxQueued;
   if (buffers[at] == 0) {
-    ReadFront(width, height, frames[at].data());
+    ReadBack(width, height, frames[at].data());
   } else {
     functions.bindBuffer(GL_PIXEL_PACK_BUFFER, buffers[at]);
-    ReadFront(width, height, nullptr);  // offset 0 into the buffer
+    ReadBack(width, height, nullptr);  // offset 0 into the buffer
     functions.bindBuffer(GL_PIXEL_PACK_BUFFER, 0);
   }
   ++queued;

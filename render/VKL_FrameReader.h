@@ -6,7 +6,8 @@
 
 #include "render/VKL_RenderTargetGL.h"
 
-// Reads presented frames back from the window's front buffer as RGB, rows
+// Reads finished frames back from the window's back buffer, just before
+// they are presented, as RGB, rows
 // bottom first (as glReadPixels gives them). Where the context has pixel
 // buffer objects a frame is queued into one and collected later: a driver
 // that fills the buffer in the background once the frame is drawn lets the
@@ -23,7 +24,7 @@ class FrameReader {
 
   // Readies the reader for frames of width x height.
   void Start(int width, int height);
-  // Queues the front buffer's frame; false when kMaxQueued wait already.
+  // Queues the back buffer's frame; false when kMaxQueued wait already.
   bool Queue();
   int Queued() const { return queued - collected; }
   // Copies the oldest queued frame into `pixels` (width x height x 3

@@ -17,7 +17,7 @@ const GLExtensionLoader* loader = &kPlatformLoader;
 
 const char kCaption[] = "Vkl error graver!";
 
-void Tell(const char* text) { Notify(kCaption, text, NotifyKind::Information); }
+void Tell(const char* text) { NotifyRepeated(kCaption, text, NotifyKind::Information); }
 
 // Whether the space-separated list holds exactly this name.
 bool Listed(const char* list, const char* name) {

@@ -19,20 +19,20 @@ void DrawFrame(int k, int width, int height) {
   glClearColor(1.0f, k / 10.0f, 0.5f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
   glDisable(GL_SCISSOR_TEST);
-  DisplaySwapBuffers();
 }
 
 std::vector<uint8_t> ReadNow(int width, int height) {
   std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 3);
-  glReadBuffer(GL_FRONT);
+  glReadBuffer(GL_BACK);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
   return pixels;
 }
 }  // namespace
 
-// Frames collected one or two frames late hold what the window showed when
-// each was queued, in order; an odd width checks the row packing.
+// Frames collected one or two frames late hold what the window was about to
+// show when each was queued, in order, though it has been presented since;
+// an odd width checks the row packing.
 TEST(FrameReader, CollectedFramesEqualTheFramesWhenQueuedInOrder) {
   constexpr int kWidth = 30, kHeight = 20, kFrames = 7;
   HeadlessGL gl(kWidth, kHeight);
@@ -46,6 +46,7 @@ TEST(FrameReader, CollectedFramesEqualTheFramesWhenQueuedInOrder) {
     DrawFrame(k, kWidth, kHeight);
     ASSERT_TRUE(reader.Queue()) << k;
     shown.push_back(ReadNow(kWidth, kHeight));
+    DisplaySwapBuffers();
     if (k > 0) {
       ASSERT_NE(shown[k], shown[k - 1]) << k;
     }

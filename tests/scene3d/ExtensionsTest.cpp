@@ -2,6 +2,10 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include "platform/VKL_Display.h"
+#include "platform/VKL_Notify.h"
 
 #include "scene3d/VKL_Extensions.h"
 #include "scene3d/VKL_SceneObject.h"
@@ -100,9 +104,10 @@ TEST(ExtensionsDeathTest, AMissingExtensionStringEndsTheProgramWithStatusMinusTw
   SetGLExtensionLoader(nullptr);
 }
 
-// The platform's own loader on the headless Mesa context: multitexturing is
-// listed; register combiners are not, so they stay unusable even though the
-// loader hands out an entry point for any name.
+// The platform's own loader on the test context (Mesa): multitexturing is
+// listed; register combiners are not, so they stay unusable, whether the
+// loader hands out an entry point for any name (Mesa's own) or none for
+// them (Windows' opengl32, which then says so).
 TEST(Extensions, TheHeadlessDriverHasMultitextureButNoCombiners) {
   HeadlessGL gl;
   ASSERT_TRUE(gl.ok());
@@ -110,8 +115,24 @@ TEST(Extensions, TheHeadlessDriverHasMultitextureButNoCombiners) {
   SceneObject object;
   testing::internal::CaptureStderr();
   object.SetupGLExtensions();
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  const bool stubs = DisplayGetProcAddress("glCombinerInputNV") != nullptr;
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), stubs ? "" : kCombinerMessages);
   EXPECT_TRUE(object.multitextureReady);
   EXPECT_TRUE(glExtensions.multitextureListed);
   EXPECT_FALSE(RegisterCombinersUsable());
+}
+
+// Every object repeats the driver's complaints: all reach stderr, but each
+// text reaches a box (here the redirect) once, not once per object.
+TEST(Extensions, RepeatedComplaintsAreShownOncePerText) {
+  std::vector<std::string> shown;
+  NotifySetRedirect([](const char*, const char* text, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(text); },
+                    &shown);
+  const Outcome first = Probe("GL_ARB_multitexture", kNvNames);
+  const Outcome second = Probe("GL_ARB_multitexture", kNvNames);
+  NotifySetRedirect(nullptr, nullptr);
+  EXPECT_EQ(first.messages, kCombinerMessages);
+  EXPECT_EQ(second.messages, kCombinerMessages);
+  EXPECT_EQ(shown, (std::vector<std::string>{"glCombinerParameteriNV\t error", "glCombinerInputNV Error",
+                                            "glCombinerOutputNV!error!", "glFinalCombinerInputNV\t error"}));
 }

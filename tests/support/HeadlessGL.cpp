@@ -3,9 +3,12 @@
 #include <cstdlib>
 
 #include "platform/VKL_Display.h"
+#include "platform/VKL_Environment.h"
 
 HeadlessGL::HeadlessGL(int width, int height) : width_(width), height_(height) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+#ifndef _WIN32
+  if (!std::getenv("SDL_VIDEODRIVER")) SetEnvironmentValue("SDL_VIDEODRIVER", "offscreen");
+#endif
   ok_ = DisplayVideoInit() && DisplayCreateWindow("vesk test", width, height, false) && DisplayCreateContext(32) &&
         DisplayMakeWindowCurrent();
   if (ok_) {

@@ -17,10 +17,14 @@ class ScopedVariable {
     EXPECT_TRUE(SetEnvironmentValue(name, value.c_str()));
   }
   ~ScopedVariable() {
+#ifdef _WIN32
+    SetEnvironmentValue(name_, old_.c_str());  // an empty value removes it there
+#else
     if (had_)
       setenv(name_, old_.c_str(), 1);
     else
       unsetenv(name_);
+#endif
   }
   ScopedVariable(const ScopedVariable&) = delete;
   ScopedVariable& operator=(const ScopedVariable&) = delete;

@@ -3,30 +3,26 @@
 // EnterIt(), the test also runs inside it (for files written to the working
 // directory) and goes back to where it was at the end. Every test already
 // runs in a scratch folder of its own (TestMain.cpp).
-#include <stdlib.h>
-
 #include <filesystem>
 #include <string>
 
+#include "platform/VKL_Paths.h"
+#include "platform/VKL_TempFolder.h"
+
 class ScratchDir {
  public:
-  ScratchDir() {
-    std::error_code error;
-    const std::filesystem::path temporary = std::filesystem::absolute(std::filesystem::temp_directory_path(error));
-    std::string pattern = (temporary / "vesk-test-XXXXXX").string();
-    path_ = !error && mkdtemp(pattern.data()) ? pattern : std::string();
-  }
+  ScratchDir() : path_(MakePrivateTempFolder("vesk-test-")) {}
   ~ScratchDir() {
     if (!previous_.empty()) std::filesystem::current_path(previous_);
     std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    std::filesystem::remove_all(PathFromUtf8(path_), ignored);
   }
   ScratchDir(const ScratchDir&) = delete;
   ScratchDir& operator=(const ScratchDir&) = delete;
 
   void EnterIt() {
     previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(path_);
+    std::filesystem::current_path(PathFromUtf8(path_));
   }
   const std::string& Path() const { return path_; }
   std::string operator/(const std::string& name) const { return path_ + "/" + name; }

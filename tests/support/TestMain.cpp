@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/VKL_Environment.h"
 #include "support/ScratchDir.h"
 
 namespace {
@@ -26,11 +27,20 @@ class ScratchWorkingDirectory : public testing::EmptyTestEventListener {
  private:
   std::unique_ptr<ScratchDir> scratch_;
 };
+
+// Sets the variable unless the caller already has.
+void Default(const char* name, const char* value) {
+  if (!std::getenv(name)) SetEnvironmentValue(name, value);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
+#ifndef _WIN32
+  // Windows has no offscreen driver: there the tests' windows are simply
+  // never shown.
+  Default("SDL_VIDEODRIVER", "offscreen");
+#endif
+  Default("SDL_AUDIODRIVER", "dummy");
   testing::InitGoogleTest(&argc, argv);
   testing::UnitTest::GetInstance()->listeners().Append(new ScratchWorkingDirectory);
   return RUN_ALL_TESTS();
