@@ -94,23 +94,6 @@ const CommandOption* FindOption(const char* name, size_t length) {
   return nullptr;
 }
 
-void PrintHelp() {
-  std::printf(
-      "Usage: vesk [options]\n"
-      "Plays the show found in the data folder. Without options a setup dialog asks\n"
-      "for the resolution and a few choices first.\n\n");
-  for (int i = 0; i < kCommandOptionCount; ++i) {
-    const CommandOption& option = kCommandOptions[i];
-    char head[40];
-    std::snprintf(head, sizeof head, "%s%s%s", option.name, option.valueName ? " " : "",
-                  option.valueName ? option.valueName : "");
-    std::printf("  %-18s %s\n", head, option.help);
-  }
-  std::printf(
-      "\nThe data folder is the one that holds escena/: the --data folder, else the\n"
-      "working directory if it holds escena/, else the program's own folder.\n"
-      "Escape or closing the window ends the show.\n");
-}
 }  // namespace
 
 const CommandOption kCommandOptions[] = {
@@ -130,6 +113,26 @@ const CommandOption kCommandOptions[] = {
     {"--seconds", "S", "capture S seconds (default: to the end of the music)", ApplyCaptureSeconds},
 };
 const int kCommandOptionCount = static_cast<int>(sizeof kCommandOptions / sizeof kCommandOptions[0]);
+
+std::string CommandLineHelp() {
+  std::string help =
+      "Usage: vesk [options]\n"
+      "Plays the show found in the data folder. Without options a setup dialog asks\n"
+      "for the resolution and a few choices first.\n\n";
+  for (int i = 0; i < kCommandOptionCount; ++i) {
+    const CommandOption& option = kCommandOptions[i];
+    char head[40];
+    std::snprintf(head, sizeof head, "%s%s%s", option.name, option.valueName ? " " : "",
+                  option.valueName ? option.valueName : "");
+    char line[160];
+    std::snprintf(line, sizeof line, "  %-18s %s\n", head, option.help);
+    help += line;
+  }
+  return help +
+         "\nThe data folder is the one that holds escena/: the --data folder, else the\n"
+         "working directory if it holds escena/, else the program's own folder if it\n"
+         "does, else the folder above it. Escape or closing the window ends the show.\n";
+}
 
 ParseResult ParseCommandLine(int argc, const char* const* argv, CommandLine& line) {
   for (int i = 1; i < argc; ++i) {
@@ -161,7 +164,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, CommandLine& lin
     }
   }
   if (line.help) {
-    PrintHelp();
+    std::fputs(CommandLineHelp().c_str(), stdout);
     return ParseResult::Done;
   }
   if (line.version) {

@@ -40,6 +40,9 @@ enum class ParseResult {
   Error,  // a one-line error was printed to stderr: exit 2
 };
 
+// What --help prints: the options and where the show is looked for.
+std::string CommandLineHelp();
+
 // Reads argv into `line`. Values follow their option as the next argument or
 // after '=' (--mode=800x600). Prints the help and version texts itself.
 ParseResult ParseCommandLine(int argc, const char* const* argv, CommandLine& line);

@@ -1,8 +1,10 @@
 #include "app/VKL_DataFolder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "platform/VKL_Paths.h"
 #include "platform/VKL_Program.h"
@@ -35,17 +37,22 @@ int ChooseDataFolder(const std::string& option, const std::string& workingDir, c
     chosen = option;
     return 0;
   }
-  if (HoldsShow(workingDir)) {
-    chosen = workingDir;
-    return 0;
+  // The working directory, the program's folder, and the folder above it
+  // (a release keeps its players in linux/ and windows/ beside escena/).
+  std::vector<std::string> places{workingDir};
+  if (!programDir.empty()) {
+    for (const std::string& place : {programDir, fs::path(programDir).parent_path().string()})
+      if (std::find(places.begin(), places.end(), place) == places.end()) places.push_back(place);
   }
-  if (!programDir.empty() && HoldsShow(programDir)) {
-    chosen = programDir;
-    return 0;
+  for (const std::string& place : places) {
+    if (HoldsShow(place)) {
+      chosen = place;
+      return 0;
+    }
   }
-  error = "no show to play: no escena/ folder in " + workingDir +
-          (programDir.empty() || programDir == workingDir ? std::string() : " nor in " + programDir) +
-          ". Make the sample show with 'vesk-tool make-show DIR' and play it with 'vesk --data DIR'";
+  error = "no show to play: no escena/ folder in " + places[0];
+  for (size_t i = 1; i < places.size(); ++i) error += " nor in " + places[i];
+  error += ". Make the sample show with 'vesk-tool make-show DIR' and play it with 'vesk --data DIR'";
   return 1;
 }
 

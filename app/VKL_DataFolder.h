@@ -5,10 +5,11 @@
 // as "escena/...", relative to the working directory.
 
 // Which folder to use: `option` (--data; empty when not given), else
-// `workingDir` if it holds escena/, else `programDir` if it does. Returns
+// `workingDir` if it holds escena/, else `programDir` if it does, else the
+// folder above `programDir` if that one does. Returns
 // the exit status to end with, 0 when a folder was chosen; otherwise one
 // line in `error` says why: 2 for a --data value that is no folder or holds
-// no escena/, 1 when neither candidate holds a show (the line says where it
+// no escena/, 1 when none of those holds a show (the line says where it
 // looked and how to make the sample show).
 int ChooseDataFolder(const std::string& option, const std::string& workingDir, const std::string& programDir,
                      std::string& chosen, std::string& error);

@@ -5,6 +5,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libimgui-dev libmpg123-dev libjpeg62-turbo-dev libpng-dev libmp3lame-dev
   libdeflate-dev
+  libzip-dev patchelf unzip
   libgl-dev libglu1-mesa-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev

@@ -34,3 +34,4 @@ int RunMakeShow(const Args& args);
 int RunImport(const Args& args);
 int RunV2dBuild(const Args& args);
 int RunMusic(const Args& args);
+int RunRelease(const Args& args);

@@ -29,6 +29,9 @@ static const ToolCommand kCommands[] = {
                   "                           pictures (PNG, JPEG, ...) into a V2D container", RunV2dBuild},
     {"music", "music AUDIO --into escena/vesk.v3d\n"
               "                           put a song (MP3, or WAV encoded to MP3) after the scene in vesk.v3d", RunMusic},
+    {"release", "release SHOWDIR -o NAME [--linux DIR] [--windows DIR] [--title TEXT]\n"
+                "                           the folder NAME (Windows and Linux players, the show, README.txt) and NAME.zip",
+     RunRelease},
 };
 
 static void PrintUsage(FILE* out) {

@@ -13,18 +13,20 @@ namespace {
 class DataFolder : public testing::Test {
  protected:
   void SetUp() override {
-    for (const char* folder : {"work/escena", "program/escena", "empty", "bare"}) fs::create_directories(scratch / folder);
+    for (const char* folder : {"work/escena", "program/escena", "empty", "bare", "release/escena", "release/linux"})
+      fs::create_directories(scratch / folder);
   }
   std::string At(const char* folder) const { return scratch / folder; }
 
   ScratchDir scratch;
 };
 
-TEST_F(DataFolder, LooksInTheWorkingDirectoryThenBesideTheProgram) {
+TEST_F(DataFolder, LooksInTheWorkingDirectoryThenBesideTheProgramThenAboveIt) {
   struct Case { const char* working; const char* program; const char* chosen; };
   const Case cases[] = {
-      {"work", "program", "work"},     // the working directory wins when it holds escena/
-      {"empty", "program", "program"}, // else the program's folder
+      {"work", "program", "work"},           // the working directory wins when it holds escena/
+      {"empty", "program", "program"},       // else the program's folder
+      {"empty", "release/linux", "release"}, // else the folder above it, as in a release
   };
   for (const Case& c : cases) {
     std::string chosen;
@@ -39,8 +41,8 @@ TEST_F(DataFolder, WithoutAShowItSaysWhereItLookedAndHowToMakeOne) {
   std::string chosen;
   std::string error;
   EXPECT_EQ(ChooseDataFolder("", At("empty"), At("bare"), chosen, error), 1);
-  EXPECT_EQ(error, "no show to play: no escena/ folder in " + At("empty") + " nor in " + At("bare") +
-                       ". Make the sample show with 'vesk-tool make-show DIR' and play it with 'vesk --data DIR'");
+  EXPECT_EQ(error, "no show to play: no escena/ folder in " + At("empty") + " nor in " + At("bare") + " nor in " +
+                       scratch.Path() + ". Make the sample show with 'vesk-tool make-show DIR' and play it with 'vesk --data DIR'");
 }
 
 TEST_F(DataFolder, TheDataOptionMustBeAFolderHoldingAShow) {
