@@ -79,23 +79,6 @@ int RunProgram(const std::vector<std::string>& arguments, std::string& error) {
   return child.Start(arguments, false, error) ? WaitForChild(child, arguments[0], error) : -1;
 }
 
-std::string ShellLine(const std::vector<std::string>& arguments) {
-  std::string line;
-  for (const std::string& a : arguments) {
-    if (!line.empty()) line += ' ';
-    const bool plain = !a.empty() && a.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                                         "0123456789-_./:+%=") == std::string::npos;
-    if (plain) {
-      line += a;
-      continue;
-    }
-    line += '\'';
-    for (char c : a) line += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    line += '\'';
-  }
-  return line;
-}
-
 CaptureVideo::~CaptureVideo() { Abort(); }
 
 bool CaptureVideo::Start(const std::string& folder, const CaptureSettings& settings, int width, int height,
@@ -152,7 +135,7 @@ bool CaptureVideo::Finish(const std::string& audio, std::string& error) {
         VideoCommand("ffmpeg", folder + "/" + kCaptureFramePattern, settings.fpsNumerator, settings.fpsDenominator,
                      audio, video, width, height, videoWidth, videoHeight);
     std::fprintf(stderr, "vesk: capture: ffmpeg is not installed; this command makes the video:\n  %s\n",
-                 ShellLine(command).c_str());
+                 PasteableCommandLine(command).c_str());
     return true;
   }
   if (!FinishEncoding(error)) {

@@ -30,9 +30,6 @@ std::vector<std::string> VideoCommand(const std::string& ffmpeg, const std::stri
 // program is then ended).
 int RunProgram(const std::vector<std::string>& arguments, std::string& error);
 
-// The command as one line a user can paste into a POSIX shell.
-std::string ShellLine(const std::vector<std::string>& arguments);
-
 // The capture's video, from the first frame to the finished MP4.
 class CaptureVideo {
  public:

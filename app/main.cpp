@@ -12,6 +12,7 @@
 static DemoEngine demoEngine;
 
 int main(int argc, char** argv) {
+  UseParentConsole();
   const std::vector<std::string> arguments = ProgramArguments(argc, argv);
   std::vector<const char*> utf8Argv;
   for (const std::string& argument : arguments) utf8Argv.push_back(argument.c_str());

@@ -69,3 +69,7 @@ void FailWritesToClosedPipes();
 // with ".exe" added); empty when there is none. An empty entry of PATH
 // means the working directory.
 std::string FindOnPath(const char* name);
+
+// The command as one line a user can paste into this system's shell: a
+// POSIX shell, or on Windows the command prompt.
+std::string PasteableCommandLine(const std::vector<std::string>& arguments);

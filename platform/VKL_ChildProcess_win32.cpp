@@ -199,3 +199,5 @@ std::string FindOnPath(const char* name) {
   }
   return "";
 }
+
+std::string PasteableCommandLine(const std::vector<std::string>& arguments) { return WindowsCommandLine(arguments); }

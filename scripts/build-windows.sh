@@ -54,6 +54,4 @@ cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_
   -DCMAKE_BUILD_TYPE=Release -DVESK_WINDOWS_PREFIX="$prefix" -DCMAKE_CROSSCOMPILING_EMULATOR=wine \
   -DZLIB_LIBRARY=/usr/x86_64-w64-mingw32/lib/libz.a >/dev/null
 cmake --build build-windows
-rm -rf build-windows/player
-cmake --install build-windows --component player --prefix build-windows/player >/dev/null
 echo "build-windows: vesk.exe built in $((SECONDS - start)) s; the player is in build-windows/player"

@@ -1,7 +1,8 @@
-// The Windows player, run under Wine, captures the frames and the sound this
-// build captures. Runs when VESK_WINDOWS_PLAYER names the folder that holds
-// vesk.exe (scripts/test-windows.sh sets it, with Wine on an X display);
-// skipped otherwise.
+// A release of the sample show, unzipped into a folder with a non-ASCII
+// name: its Windows player, run under Wine, captures the frames and the
+// sound its Linux player captures. Runs when VESK_WINDOWS_PLAYER names the
+// Windows player's folder (scripts/test-windows.sh sets it, with Wine on an
+// X display); skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,9 +43,9 @@ class WindowsPlayer : public testing::Test {
 };
 SuiteShow WindowsPlayer::show;
 
-std::string CaptureArguments(const std::string& data, const std::string& out, const Span& span) {
-  return " --data " + ShellQuote(data) + " --capture " + ShellQuote(out) + kCaptureOptions + " --start " +
-         span.start + " --seconds " + span.seconds;
+// Both players find escena/ in the folder above their own.
+std::string CaptureArguments(const std::string& out, const Span& span) {
+  return " --capture " + ShellQuote(out) + kCaptureOptions + " --start " + span.start + " --seconds " + span.seconds;
 }
 
 std::vector<std::string> Frames(const std::string& folder) {
@@ -78,38 +79,45 @@ Difference Compare(const PngPicture& a, const PngPicture& b) {
 }
 }  // namespace
 
-TEST_F(WindowsPlayer, CapturesTheFramesAndSoundOfTheLinuxBuild) {
+TEST_F(WindowsPlayer, AReleaseCapturesTheSameFramesAndSoundOnWindowsAndLinux) {
   if (!WindowsPlayerFolder()) GTEST_SKIP() << "VESK_WINDOWS_PLAYER is not set (scripts/test-windows.sh sets it)";
   ASSERT_TRUE(show.Made());
-  // The Windows player reads the show from a folder with a non-ASCII name.
-  const std::string windowsData = show / "show-\xC3\xB1\xC3\xA9";
-  fs::create_directory(windowsData);
-  fs::copy(show / "escena", windowsData + "/escena", fs::copy_options::recursive);
-  const std::string exe = ShellQuote(std::string(WindowsPlayerFolder()) + "/vesk.exe");
+  const std::string name = "show-\xC3\xB1\xC3\xA9";
+  const ProgramRun release = RunShellCommand(BuiltProgram("vesk-tool") + " release " + ShellQuote(show.Path()) +
+                                             " --windows " + ShellQuote(WindowsPlayerFolder()) + " -o " +
+                                             ShellQuote(show / name) + " 2>&1");
+  ASSERT_EQ(release.status, 0) << release.output;
+  const std::string unzipped = show / "unzipped";
+  fs::create_directory(unzipped);
+  const ProgramRun unzip = RunShellCommand("unzip -q " + ShellQuote(show / (name + ".zip")) + " -d " + ShellQuote(unzipped));
+  ASSERT_EQ(unzip.status, 0) << unzip.output;
+  const std::string folder = unzipped + "/" + name;
   for (const Span& span : kSpans) {
     SCOPED_TRACE(std::string("start ") + span.start + " s");
     const std::string linuxOut = show / ("linux-" + std::string(span.start));
     const std::string windowsOut = show / ("windows-" + std::string(span.start));
-    const ProgramRun linuxRun = RunShellCommand("PATH=/nonexistent " + BuiltProgram("vesk") + CaptureArguments(show.Path(), linuxOut, span) + " 2>&1");
+    const ProgramRun linuxRun =
+        RunShellCommand("PATH=/nonexistent " + ShellQuote(folder + "/linux/vesk") + CaptureArguments(linuxOut, span) + " 2>&1");
     ASSERT_EQ(linuxRun.status, 0) << linuxRun.output;
-    const ProgramRun windowsRun = RunShellCommand("wine " + exe + CaptureArguments(windowsData, windowsOut, span) + " 2>&1");
+    const ProgramRun windowsRun =
+        RunShellCommand("wine " + ShellQuote(folder + "/windows/vesk.exe") + CaptureArguments(windowsOut, span) + " 2>&1");
     ASSERT_EQ(windowsRun.status, 0) << windowsRun.output;
 
     const std::vector<std::string> frames = Frames(linuxOut);
     ASSERT_FALSE(frames.empty());
     ASSERT_EQ(Frames(windowsOut), frames);
-    for (const std::string& name : frames) {
-      const PngPicture a = ReadPng(linuxOut + "/" + name);
-      const PngPicture b = ReadPng(windowsOut + "/" + name);
+    for (const std::string& frame : frames) {
+      const PngPicture a = ReadPng(linuxOut + "/" + frame);
+      const PngPicture b = ReadPng(windowsOut + "/" + frame);
       ASSERT_FALSE(a.rgb.empty());
       ASSERT_EQ(b.width, a.width);
       ASSERT_EQ(b.height, a.height);
       const Difference d = Compare(a, b);
       EXPECT_LE(d.largest, kMaxChannelDifference)
-          << name << ": " << d.pixels << " pixels differ, the first at (" << d.firstX << ", " << d.firstY << ")";
+          << frame << ": " << d.pixels << " pixels differ, the first at (" << d.firstX << ", " << d.firstY << ")";
       if (d.pixels > 0)
         std::printf("[ windows  ] start %s s, %s: %zu pixels differ by at most %d, the first at (%d, %d)\n",
-                    span.start, name.c_str(), d.pixels, d.largest, d.firstX, d.firstY);
+                    span.start, frame.c_str(), d.pixels, d.largest, d.firstX, d.firstY);
     }
     EXPECT_EQ(FileBytes(windowsOut + "/" + kCaptureAudioFile), FileBytes(linuxOut + "/" + kCaptureAudioFile));
   }

@@ -197,7 +197,13 @@ TEST_F(AuthoringSession, AFailedSaveKeepsTheRecordedMarksForTheNextHome) {
   testing::internal::CaptureStderr();
   Turn({kVkHome});
   const std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_NE(said.find("ScriptMarks Can't be saved\nescena/actions.bin: Is a directory"), std::string::npos) << said;
+#ifdef _WIN32
+  // Windows finds the file under the name it is written as and refuses a folder so.
+  const char* refusal = "ScriptMarks Can't be saved\nescena/Actions.bin: Permission denied";
+#else
+  const char* refusal = "ScriptMarks Can't be saved\nescena/actions.bin: Is a directory";
+#endif
+  EXPECT_NE(said.find(refusal), std::string::npos) << said;
   EXPECT_EQ(engine->marks.LoadedCount(), 2);
   EXPECT_EQ(engine->marks.NewCount(), 1);
 

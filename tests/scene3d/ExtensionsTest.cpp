@@ -98,7 +98,13 @@ TEST(ExtensionsDeathTest, AMissingExtensionStringEndsTheProgramWithStatusMinusTw
   driverExtensions = nullptr;
   SetGLExtensionLoader(&kFakeLoader);
   SceneObject object;
-  EXPECT_EXIT(object.SetupGLExtensions(), testing::ExitedWithCode(254),
+  // exit(-2): Windows keeps the whole status, POSIX its low byte.
+#ifdef _WIN32
+  constexpr int kStatus = -2;
+#else
+  constexpr int kStatus = 254;
+#endif
+  EXPECT_EXIT(object.SetupGLExtensions(), testing::ExitedWithCode(kStatus),
               "V3D Loading ERROR: vKL engine: Fatal Error, glGetstring\\(GL_EXTENSIONS\\) failed, could not "
               "determine GL extensions");
   SetGLExtensionLoader(nullptr);

@@ -12,8 +12,9 @@
 namespace {
 const float kPi = 3.14159265358979f;
 
+// In text mode: the log is a text file, with CR LF line ends on Windows.
 std::string ReadText(const char* path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();

@@ -13,8 +13,12 @@
 
 // A width x height RGB picture whose every pixel is (r, g, b).
 inline std::vector<uint8_t> SolidPicture(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
-  std::vector<uint8_t> pixels;
-  for (int i = 0; i < width * height; ++i) pixels.insert(pixels.end(), {r, g, b});
+  std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 3);
+  for (size_t i = 0; i < pixels.size(); i += 3) {
+    pixels[i] = r;
+    pixels[i + 1] = g;
+    pixels[i + 2] = b;
+  }
   return pixels;
 }
 
