@@ -20,6 +20,7 @@ bool ReplayFrames(MainLoop& loop, CaptureSteps& steps, uint64_t frames, bool (*s
   loop.presentFrames = false;
   loop.recordKeys = false;
   loop.beforePresent = nullptr;
+  loop.frameReady = nullptr;
   loop.afterPresent = DrawnFlag::Set;
   loop.afterPresentUser = &flag;
   bool reached = true;
@@ -38,6 +39,7 @@ bool ReplayFrames(MainLoop& loop, CaptureSteps& steps, uint64_t frames, bool (*s
   loop.presentFrames = saved.presentFrames;
   loop.recordKeys = saved.recordKeys;
   loop.beforePresent = saved.beforePresent;
+  loop.frameReady = saved.frameReady;
   loop.afterPresent = saved.afterPresent;
   loop.afterPresentUser = saved.afterPresentUser;
   return reached;
