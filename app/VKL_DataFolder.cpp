@@ -41,7 +41,7 @@ int ChooseDataFolder(const std::string& option, const std::string& workingDir, c
   // (a release keeps its players in linux/ and windows/ beside escena/).
   std::vector<std::string> places{workingDir};
   if (!programDir.empty()) {
-    for (const std::string& place : {programDir, fs::path(programDir).parent_path().string()})
+    for (const std::string& place : {programDir, Utf8FromPath(PathFromUtf8(programDir).parent_path())})
       if (std::find(places.begin(), places.end(), place) == places.end()) places.push_back(place);
   }
   for (const std::string& place : places) {

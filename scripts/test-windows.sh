@@ -15,8 +15,8 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d" SDL_AUDIODRIVER=dummy
 # Wine starts its services first, outside ctest: services started inside it
 # would inherit ctest's output pipe and keep it waiting.
 start=$SECONDS
+wineserver -p 300 || true  # kept running between the tests; already running is fine
 wineboot -i </dev/null >/dev/null 2>&1
-wineserver -p 300
 wine cmd /c exit </dev/null >/dev/null 2>&1
 echo "test-windows: Wine ready in $((SECONDS - start)) s"
 trap 'wineserver -k 2>/dev/null || true' EXIT

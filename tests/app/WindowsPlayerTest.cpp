@@ -99,8 +99,9 @@ TEST_F(WindowsPlayer, AReleaseCapturesTheSameFramesAndSoundOnWindowsAndLinux) {
     const ProgramRun linuxRun =
         RunShellCommand("PATH=/nonexistent " + ShellQuote(folder + "/linux/vesk") + CaptureArguments(linuxOut, span) + " 2>&1");
     ASSERT_EQ(linuxRun.status, 0) << linuxRun.output;
+    // Not the tests' offscreen driver, which SDL has not on Windows.
     const ProgramRun windowsRun =
-        RunShellCommand("wine " + ShellQuote(folder + "/windows/vesk.exe") + CaptureArguments(windowsOut, span) + " 2>&1");
+        RunShellCommand("env -u SDL_VIDEODRIVER wine " + ShellQuote(folder + "/windows/vesk.exe") + CaptureArguments(windowsOut, span) + " 2>&1");
     ASSERT_EQ(windowsRun.status, 0) << windowsRun.output;
 
     const std::vector<std::string> frames = Frames(linuxOut);
