@@ -1,6 +1,7 @@
 #include "render/VKL_RenderTarget.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/VKL_Notify.h"
 
@@ -81,8 +82,16 @@ void RenderTarget::OpenTargetBuffer() {
       framebuffer = CreateColorDepthFramebuffer(framebufferFunctions, width, height, renderbuffers);
     }
     if (framebuffer != 0) return;
-    Notify(kNoticeCaption, "No framebuffer object: the frame is drawn in the window's back buffer.",
-           NotifyKind::Information);
+    // Named, since a machine without its graphics card's driver gets a
+    // generic one (Windows' "GDI Generic", OpenGL 1.1) that has none.
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "No framebuffer object in the OpenGL driver \"%s\" (OpenGL %s): the frame is drawn in the "
+                  "window's back buffer.",
+                  renderer ? renderer : "unknown", version ? version : "unknown");
+    Notify(kNoticeCaption, text, NotifyKind::Information);
   }
   width = std::min(width, viewWidth);
   height = std::min(height, viewHeight);

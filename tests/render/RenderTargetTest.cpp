@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "render/RenderTargetFixture.h"
@@ -246,8 +247,13 @@ TEST_F(RenderTargetTest, CaptureCopiesTheWholeFrameAndBeginFrameClears) {
 TEST_F(RenderTargetTest, WithoutAFramebufferTheWindowBackBufferCarriesTheFrame) {
   ASSERT_TRUE(gl.ok());
   target->SetFramebufferAllowed(false);
+  testing::internal::CaptureStderr();
   Create();
+  const std::string notice = testing::internal::GetCapturedStderr();
   EXPECT_EQ(target->framebuffer, 0u);
+  // The notice names the driver that lacks them.
+  const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  EXPECT_NE(notice.find("No framebuffer object in the OpenGL driver \"" + renderer + "\""), std::string::npos) << notice;
   int w = 0, h = 0;
   target->GetSize(&w, &h);  // the window's back buffer holds only the view
   EXPECT_EQ(w, kView);
