@@ -66,6 +66,11 @@ if(WIN32)
   endforeach()
   list(JOIN mingw_version "." mingw_version)
   player_library("^libwinpthread" winpthreads "${mingw_version}" MIT)
+  # Linked into vesk.exe (-static): named all the same.
+  list(APPEND PLAYER_BUILT_IN
+    "libstdc++ ${gcc_version} (built into vesk.exe): ${gcc_runtime_licence}"
+    "libgcc ${gcc_version} (built into vesk.exe): ${gcc_runtime_licence}"
+    "winpthreads ${mingw_version} (built into vesk.exe): MIT")
 
   # Windows' own DLLs stay out; the rest goes beside vesk.exe.
   set(PLAYER_SYSTEM_LIBRARIES "^api-ms-win-" "^ext-ms-"
