@@ -18,7 +18,6 @@
 #include "platform/VKL_Paths.h"
 #include "platform/VKL_RegularFile.h"
 #include "platform/VKL_TempFolder.h"
-#include "support/RunProgram.h"
 #include "support/ScopedVariable.h"
 
 namespace fs = std::filesystem;
@@ -69,20 +68,25 @@ TEST(PlatformFiles, AUtf8NameIsWrittenInBinaryReadBackAndListed) {
 
   // The show's names are case-blind in A-Z; the other letters stay as written.
   char resolved[256];
-  ASSERT_TRUE(ResolveFileNameCase((folder + "/wörter-音楽.bin").c_str(), resolved, sizeof resolved));
+  const std::string typed = folder + "/wörter-音楽.bin";
+  ASSERT_TRUE(ResolveFileNameCase(typed.c_str(), resolved, sizeof resolved));
+#ifdef _WIN32
+  EXPECT_EQ(std::string(resolved), typed);  // Windows' names are case-blind: that path is the file
+#else
   EXPECT_EQ(std::string(resolved), path);
+#endif
 }
 
 TEST(PlatformFiles, RenameReplacesTheTargetAndAFailedOneKeepsIt) {
   WriteText("target", "old");
   WriteText("saving", "new");
   EXPECT_EQ(RenameFile("saving", "target"), 0);
-  EXPECT_EQ(FileBytes("target"), "new");
+  EXPECT_EQ(ReadThroughPlatform("target"), "new");
   EXPECT_FALSE(fs::exists("saving"));
 
   EXPECT_EQ(RenameFile("saving", "target"), ENOENT);
   EXPECT_EQ(RenameFile("target", "no-folder/target"), ENOENT);
-  EXPECT_EQ(FileBytes("target"), "new");
+  EXPECT_EQ(ReadThroughPlatform("target"), "new");
 
   EXPECT_EQ(RemoveFile("target"), 0);
   EXPECT_EQ(RemoveFile("target"), ENOENT);
@@ -103,9 +107,12 @@ TEST(PlatformFiles, StampsTellSizeAndAnyChangeOfTheWriteTime) {
 }
 
 TEST(PlatformFiles, TemporaryFoldersAreNewAndPrivate) {
+#ifndef _WIN32
+  // POSIX takes TMPDIR; Windows its own per-user folder.
   const std::string tmp = Utf8FromPath(fs::absolute("tmp ü"));
   fs::create_directory(PathFromUtf8(tmp));
   const ScopedVariable variable("TMPDIR", tmp);
+#endif
   const std::string first = MakePrivateTempFolder("vesk-show-");
   const std::string second = MakePrivateTempFolder("vesk-show-");
   ASSERT_FALSE(first.empty());
@@ -113,9 +120,12 @@ TEST(PlatformFiles, TemporaryFoldersAreNewAndPrivate) {
   EXPECT_NE(first, second);
   for (const std::string& folder : {first, second}) {
     SCOPED_TRACE(folder);
+    EXPECT_TRUE(fs::is_empty(PathFromUtf8(folder)));
+#ifndef _WIN32
     EXPECT_EQ(folder.rfind(tmp + "/vesk-show-", 0), 0u);
     EXPECT_GT(folder.size(), (tmp + "/vesk-show-").size());  // a random part follows
-    EXPECT_TRUE(fs::is_empty(PathFromUtf8(folder)));
     EXPECT_EQ(fs::status(PathFromUtf8(folder)).permissions(), fs::perms::owner_all);
+#endif
   }
+  for (const std::string& folder : {first, second}) fs::remove(PathFromUtf8(folder));
 }
