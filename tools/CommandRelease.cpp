@@ -133,9 +133,30 @@ bool MakeWorkFolder(const fs::path& release, fs::path& work, std::string& proble
   return false;
 }
 
+// Copies the folders and regular files under `from` (a link to a file is
+// copied as that file). Anything else (a pipe, a device, a link to a folder
+// or to nothing) is refused by name: a release holds plain files, and a pipe
+// would hang the copy or a linked folder bring in what it points to.
 bool CopyFolder(const fs::path& from, const fs::path& to, std::string& problem) {
   std::error_code error;
-  fs::copy(from, to, fs::copy_options::recursive, error);
+  fs::create_directories(to, error);
+  for (fs::recursive_directory_iterator it(from, error), end; !error && it != end; it.increment(error)) {
+    const fs::path target = to / it->path().lexically_relative(from);
+    const fs::file_status link = it->symlink_status(error);
+    if (error) break;
+    if (fs::is_directory(link)) {
+      fs::create_directory(target, error);
+    } else if (fs::is_regular_file(it->status(error)) && !error) {
+      fs::copy_file(it->path(), target, error);
+    } else if (!error) {
+      problem = "can't copy " + it->path().string() + ": not a regular file or folder";
+      return false;
+    }
+    if (error) {
+      problem = "can't copy " + it->path().string() + " to " + target.string() + ": " + error.message();
+      return false;
+    }
+  }
   if (error) problem = "can't copy " + from.string() + " to " + to.string() + ": " + error.message();
   return !error;
 }

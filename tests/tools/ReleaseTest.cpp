@@ -139,6 +139,9 @@ TEST_F(Release, RefusesWithoutChangingAnything) {
   fs::create_directories(scratch / "someone");
   WriteTextFile(scratch / "someone/notes.txt", "mine");
   WriteTextFile(scratch / "archive.zip", "someone's archive");
+  // A pipe in the show would hang the copy: refused by name.
+  fs::create_directories(scratch / "piped/escena");
+  ASSERT_EQ(RunShellCommand("mkfifo " + ShellQuote(scratch / "piped/escena/pipe")).status, 0);
   const std::string out = " -o " + ShellQuote(scratch / "new");
   const std::string windows = " --windows " + ShellQuote(scratch / "windows-player");
   const std::string show = ShellQuote(show_.Path()) + windows;
@@ -155,6 +158,7 @@ TEST_F(Release, RefusesWithoutChangingAnything) {
       {show + " -o " + ShellQuote(scratch / "archive"), 1, "archive.zip exists and is not a release"},
       {show + " -o " + ShellQuote(show_ / "escena/new"), 1, "which it copies"},
       {show, 2, "no release name given"},
+      {ShellQuote(scratch / "piped") + windows + out, 1, "escena/pipe: not a regular file or folder"},
   };
   const std::set<std::string> before = Listing(scratch.Path());
   for (const Case& c : cases) {
