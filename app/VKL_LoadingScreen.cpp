@@ -1,6 +1,6 @@
 #include "app/VKL_LoadingScreen.h"
 
-#include "platform/VKL_GL.h"
+#include "render/VKL_Renderer.h"
 
 #include "fx2d/VKL_Layer2D.h"
 #include "platform/VKL_Display.h"
@@ -15,20 +15,20 @@ void ShowLoadingScreen(int screenWidth, int screenHeight) {
   loadingLayer.SetSize(screenWidth, screenHeight / 3, 0);
   loadingLayer.SetPosition(0, screenHeight / 2, 0, 0);
 
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(0, screenWidth, 0, screenHeight, -1, 1);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
+  gfx.MatrixMode(GL_PROJECTION);
+  gfx.LoadIdentity();
+  gfx.Ortho(0, screenWidth, 0, screenHeight, -1, 1);
+  gfx.MatrixMode(GL_MODELVIEW);
+  gfx.LoadIdentity();
 
   // Black out the whole screen.
-  glBegin(GL_QUADS);
-  glColor4f(0, 0, 0, 0);
-  glVertex3i(0, 0, 0);
-  glVertex3i(screenWidth, 0, 0);
-  glVertex3i(screenWidth, screenHeight, 0);
-  glVertex3i(0, screenHeight, 0);
-  glEnd();
+  gfx.Begin(GL_QUADS);
+  gfx.Color4f(0, 0, 0, 0);
+  gfx.Vertex3i(0, 0, 0);
+  gfx.Vertex3i(screenWidth, 0, 0);
+  gfx.Vertex3i(screenWidth, screenHeight, 0);
+  gfx.Vertex3i(0, screenHeight, 0);
+  gfx.End();
 
   loadingLayer.Draw();
   DisplaySwapBuffers();

@@ -1,6 +1,6 @@
 #include "app/VKL_MainLoop.h"
 
-#include "platform/VKL_GL.h"
+#include "render/VKL_Renderer.h"
 
 #include <cstdio>
 #include <limits>
@@ -59,7 +59,7 @@ void RunUpdateTurn(MainLoop& loop, double now) {
 }
 
 void BeginMainLoop(MainLoop& loop) {
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  gfx.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   loop.rateStartTick = ClockTicks();
   loop.framesDrawn = 0;
   std::snprintf(loop.title, sizeof loop.title, "%s", kShowTitle);  // the window opened with it

@@ -1,6 +1,6 @@
 #include "app/VKL_Shell.h"
 
-#include "platform/VKL_GL.h"
+#include "render/VKL_Renderer.h"
 
 #include <cstdio>
 
@@ -20,7 +20,7 @@ namespace {
 // The loading picture stays on screen this long after the build.
 constexpr uint32_t kLoadingPauseMs = 2000;
 
-void ClearBuffers() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
+void ClearBuffers() { gfx.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
 
 // Present, clear, present twice, clear, present: both buffers end up cleared.
 void ClearBothBuffers() {
@@ -64,7 +64,7 @@ bool OpenShowWindow(const CommandLine& line, const SetupOptions& options, int& w
     width = place.width;
     height = place.height;
     // The loading picture goes where the frames will.
-    glViewport(place.x, place.y, place.width, place.height);
+    gfx.Viewport(place.x, place.y, place.width, place.height);
   }
   return true;
 }

@@ -1,6 +1,6 @@
 #include "engine/VKL_DemoEngine.h"
 
-#include "platform/VKL_GL.h"
+#include "render/VKL_Renderer.h"
 
 #include "engine/VKL_Config.h"
 
@@ -100,11 +100,11 @@ void DemoEngine::StepPulse() {
 // flare's coverage test (see DrawScenesUnseen); a replayed frame without
 // one draws no pixel and does not even clear the target.
 void DemoEngine::RenderPass() {
-  if (!replayingFrames) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (!replayingFrames) gfx.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   renderTarget.BeginFrame(!replayingFrames || FrameReadsPixels());
   if (replayingFrames) {
     DrawScenesUnseen();
-    glEnable(GL_RASTERIZER_DISCARD);
+    gfx.Enable(GL_RASTERIZER_DISCARD);
   } else {
     DrawScenes();
   }
@@ -113,9 +113,9 @@ void DemoEngine::RenderPass() {
     if (flashOn[i]) flashes[kOverlayFlashSlot[i]].Draw();
   }
   CaptureFrame(rasterOff);
-  if (clearAfterScene) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (clearAfterScene) gfx.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   DistortFrame(rasterOff);
-  if (rasterOff) glDisable(GL_RASTERIZER_DISCARD);
+  if (rasterOff) gfx.Disable(GL_RASTERIZER_DISCARD);
   renderTarget.EndFrame();
   if (replayingFrames) {
     // The frame is not shown, but the wobble moves on as if it were.
@@ -145,11 +145,11 @@ void DemoEngine::DrawScenesUnseen() {
   }
   Scene3D& current = scenes[currentScene];
   const bool pixelsRead = HasVisibleFlare(current);
-  if (!pixelsRead) glEnable(GL_RASTERIZER_DISCARD);
+  if (!pixelsRead) gfx.Enable(GL_RASTERIZER_DISCARD);
   current.coverPixelsOnly = pixelsRead;
   DrawCurrentScene();
   current.coverPixelsOnly = false;
-  glEnable(GL_RASTERIZER_DISCARD);
+  gfx.Enable(GL_RASTERIZER_DISCARD);
   DrawSecondScene();
 }
 

@@ -1,7 +1,7 @@
 // The action table: every change the timeline makes to the show. Each
 // action is performed when its mark fires, or, in a slightly different
 // recording variant, when the author presses its key.
-#include "platform/VKL_GL.h"
+#include "render/VKL_Renderer.h"
 
 #include "engine/VKL_DemoEngine.h"
 
@@ -67,7 +67,7 @@ bool DemoEngine::PerformSceneAction(int action, bool recording) {
       CutToScene(0);
       SetBlend(43, 1, 4, 4);
       renderTarget.SetCompositeAlphas(recording ? 0.5f : 0.67f, 0.8f);
-      if (!recording) glEnable(GL_FOG);
+      if (!recording) gfx.Enable(GL_FOG);
       return true;
     case 1:
       if (alreadyCurrent) return true;
@@ -114,7 +114,7 @@ bool DemoEngine::PerformSceneAction(int action, bool recording) {
       CutToScene(4);
       SetBlend(1, 5, 4, 4);
       renderTarget.SetCompositeAlphas(1.7f, recording ? 0.4f : 0.8f);
-      if (!recording) glDisable(GL_FOG);
+      if (!recording) gfx.Disable(GL_FOG);
       return true;
     case 5:
       if (alreadyCurrent) return true;
@@ -134,7 +134,7 @@ bool DemoEngine::PerformSceneAction(int action, bool recording) {
     case 7:
       secondSceneOn = true;
       if (!recording) {
-        glEnable(GL_FOG);
+        gfx.Enable(GL_FOG);
         if (currentScene >= 0) {
           scenes[currentScene].SelectCamera(0);
           scenes[currentScene].ActivateSceneState();

@@ -1,6 +1,6 @@
 #include "fx2d/VKL_FlashOverlay.h"
 
-#include "platform/VKL_GL.h"
+#include "render/VKL_Renderer.h"
 
 #include <cstdio>
 
@@ -25,7 +25,7 @@ void FlashOverlay::ReleasePixels() {
 }
 
 void FlashOverlay::ReleaseTextures() {
-  if (textureNames[0] != 0) glDeleteTextures(2, textureNames);
+  if (textureNames[0] != 0) gfx.DeleteTextures(2, textureNames);
   textureNames[0] = textureNames[1] = 0;
 }
 
@@ -67,8 +67,8 @@ void FlashOverlay::LoadPicture(const char* path) {
     }
     return;
   }
-  glEnable(GL_TEXTURE_2D);
-  if (textureNames[0] == 0) glGenTextures(2, textureNames);
+  gfx.Enable(GL_TEXTURE_2D);
+  if (textureNames[0] == 0) gfx.GenTextures(2, textureNames);
 
   loader.ProbeStream(v2d.PictureStream(record));
   // A refused picture leaves the flash a flat colour.
@@ -120,65 +120,65 @@ void FlashOverlay::Update() {
 
 void FlashOverlay::Draw() {
   if (!active) return;
-  glDisable(GL_COLOR_MATERIAL);
-  glDisable(GL_LIGHTING);
-  glPushMatrix();
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(0, orthoWidth, 0, orthoHeight, -1, 1);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glEnable(GL_BLEND);
+  gfx.Disable(GL_COLOR_MATERIAL);
+  gfx.Disable(GL_LIGHTING);
+  gfx.PushMatrix();
+  gfx.MatrixMode(GL_PROJECTION);
+  gfx.LoadIdentity();
+  gfx.Ortho(0, orthoWidth, 0, orthoHeight, -1, 1);
+  gfx.MatrixMode(GL_MODELVIEW);
+  gfx.LoadIdentity();
+  gfx.Enable(GL_BLEND);
   if (hasPicture) {
     DrawPicture();
   } else {
     DrawColour();
   }
-  glPopMatrix();
-  glDisable(GL_BLEND);
+  gfx.PopMatrix();
+  gfx.Disable(GL_BLEND);
 }
 
 // Blended over the image; the offsets move the right and top edges.
 void FlashOverlay::DrawColour() const {
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_TEXTURE_2D);
-  glDepthMask(GL_FALSE);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  gfx.Disable(GL_DEPTH_TEST);
+  gfx.Disable(GL_TEXTURE_2D);
+  gfx.DepthMask(GL_FALSE);
+  gfx.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   const float right = width + offsetX;
   const float top = height + offsetY;
-  glColor4f(red, green, blue, alpha);
-  glBegin(GL_QUADS);
-  glVertex3f(0.0f, 0.0f, 0.0f);
-  glVertex3f(right, 0.0f, 0.0f);
-  glVertex3f(right, top, 0.0f);
-  glVertex3f(0.0f, top, 0.0f);
-  glEnd();
-  glDepthMask(GL_TRUE);
-  glEnable(GL_TEXTURE_2D);
+  gfx.Color4f(red, green, blue, alpha);
+  gfx.Begin(GL_QUADS);
+  gfx.Vertex3f(0.0f, 0.0f, 0.0f);
+  gfx.Vertex3f(right, 0.0f, 0.0f);
+  gfx.Vertex3f(right, top, 0.0f);
+  gfx.Vertex3f(0.0f, top, 0.0f);
+  gfx.End();
+  gfx.DepthMask(GL_TRUE);
+  gfx.Enable(GL_TEXTURE_2D);
 }
 
 // Added to the image, shifted by the offsets. The picture's top row is
 // texture row 0 and sits at the bottom, so it shows upside down and
 // mirrored. The depth test stays as the caller set it.
 void FlashOverlay::DrawPicture() const {
-  glDepthMask(GL_FALSE);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-  glEnable(GL_TEXTURE_2D);
-  glBindTexture(GL_TEXTURE_2D, textureNames[0]);
+  gfx.DepthMask(GL_FALSE);
+  gfx.BlendFunc(GL_SRC_ALPHA, GL_ONE);
+  gfx.Enable(GL_TEXTURE_2D);
+  gfx.BindTexture(GL_TEXTURE_2D, textureNames[0]);
   const float left = offsetX;
   const float bottom = offsetY;
   const float right = width + offsetX;
   const float top = height + offsetY;
-  glColor4f(red, green, blue, alpha);
-  glBegin(GL_QUADS);
-  glTexCoord2f(1.0f, 0.0f);
-  glVertex3f(left, bottom, 0.0f);
-  glTexCoord2f(0.0f, 0.0f);
-  glVertex3f(right, bottom, 0.0f);
-  glTexCoord2f(0.0f, 1.0f);
-  glVertex3f(right, top, 0.0f);
-  glTexCoord2f(1.0f, 1.0f);
-  glVertex3f(0.0f, top, 0.0f);  // the left top corner stays at x = 0
-  glEnd();
-  glDepthMask(GL_TRUE);
+  gfx.Color4f(red, green, blue, alpha);
+  gfx.Begin(GL_QUADS);
+  gfx.TexCoord2f(1.0f, 0.0f);
+  gfx.Vertex3f(left, bottom, 0.0f);
+  gfx.TexCoord2f(0.0f, 0.0f);
+  gfx.Vertex3f(right, bottom, 0.0f);
+  gfx.TexCoord2f(0.0f, 1.0f);
+  gfx.Vertex3f(right, top, 0.0f);
+  gfx.TexCoord2f(1.0f, 1.0f);
+  gfx.Vertex3f(0.0f, top, 0.0f);  // the left top corner stays at x = 0
+  gfx.End();
+  gfx.DepthMask(GL_TRUE);
 }

@@ -1,6 +1,6 @@
 #include "fx2d/VKL_FrameDistortion.h"
 
-#include "platform/VKL_GL.h"
+#include "render/VKL_Renderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -138,48 +138,48 @@ void FrameDistortion::Displace(const Quad& quad, float ox, float oy, float oz) {
 }
 
 void FrameDistortion::Draw() {
-  glDisable(GL_LIGHTING);
-  glDisable(GL_COLOR_MATERIAL);
-  glClear(GL_DEPTH_BUFFER_BIT);
-  glDepthMask(GL_FALSE);
-  glEnable(GL_DEPTH_TEST);
-  glDisable(GL_TEXTURE_GEN_S);
-  glDisable(GL_TEXTURE_GEN_T);
+  gfx.Disable(GL_LIGHTING);
+  gfx.Disable(GL_COLOR_MATERIAL);
+  gfx.Clear(GL_DEPTH_BUFFER_BIT);
+  gfx.DepthMask(GL_FALSE);
+  gfx.Enable(GL_DEPTH_TEST);
+  gfx.Disable(GL_TEXTURE_GEN_S);
+  gfx.Disable(GL_TEXTURE_GEN_T);
 
-  glPushMatrix();
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  gluPerspective(40.0, 1.2, 0.1, 9000.0);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glScalef(1.22f, 1.0f, 1.0f);
-  glRotatef(180.0f, 0.0f, 0.0f, 1.0f);
+  gfx.PushMatrix();
+  gfx.MatrixMode(GL_PROJECTION);
+  gfx.LoadIdentity();
+  gfx.Perspective(40.0, 1.2, 0.1, 9000.0);
+  gfx.MatrixMode(GL_MODELVIEW);
+  gfx.LoadIdentity();
+  gfx.Scalef(1.22f, 1.0f, 1.0f);
+  gfx.Rotatef(180.0f, 0.0f, 0.0f, 1.0f);
   // Puts the grid (x from 0 right, y from 0 down) in front of the camera.
   const float n = static_cast<float>(rows);
-  glTranslatef(n * -16.1f * 0.0625f, n * 16.0f * 0.0625f, n * -40.0f * 0.0625f);
+  gfx.Translatef(n * -16.1f * 0.0625f, n * 16.0f * 0.0625f, n * -40.0f * 0.0625f);
 
   // Source alpha for both factors: with an opaque frame the grid adds.
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_SRC_ALPHA);
-  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-  glBegin(GL_QUADS);
+  gfx.Enable(GL_BLEND);
+  gfx.BlendFunc(GL_SRC_ALPHA, GL_SRC_ALPHA);
+  gfx.Color4f(1.0f, 1.0f, 1.0f, 1.0f);
+  gfx.Begin(GL_QUADS);
   for (int32_t i = 0; i < QuadRows(); ++i) {
     for (int32_t j = 0; j < QuadCols(); ++j) {
       for (int32_t k : quads[i][j].corner) {
         const GridVertex& vertex = vertices[k];
-        glTexCoord2f(vertex.u, vertex.v);
-        glVertex3f(vertex.x, vertex.y, vertex.z);
+        gfx.TexCoord2f(vertex.u, vertex.v);
+        gfx.Vertex3f(vertex.x, vertex.y, vertex.z);
       }
     }
   }
-  glEnd();
+  gfx.End();
   for (int32_t i = 0; i < QuadRows(); ++i) {
     for (int32_t j = 0; j < QuadCols(); ++j) {
       for (int32_t k : quads[i][j].corner) vertices[k].touched = false;
     }
   }
 
-  glPopMatrix();
-  glEnable(GL_COLOR_MATERIAL);
-  glEnable(GL_LIGHTING);
+  gfx.PopMatrix();
+  gfx.Enable(GL_COLOR_MATERIAL);
+  gfx.Enable(GL_LIGHTING);
 }

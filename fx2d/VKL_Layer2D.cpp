@@ -1,6 +1,6 @@
 #include "fx2d/VKL_Layer2D.h"
 
-#include "platform/VKL_GL.h"
+#include "render/VKL_Renderer.h"
 
 #include "platform/VKL_Notify.h"
 #include "textures/VKL_PictureLimits.h"
@@ -68,20 +68,20 @@ void LayerPicture::PlaceCorners() {
 }
 
 void LayerPicture::Draw() const {
-  glEnable(GL_BLEND);
-  glDepthMask(GL_FALSE);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  gfx.Enable(GL_BLEND);
+  gfx.DepthMask(GL_FALSE);
+  gfx.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   // Texture row 0 is the picture's top row, so t = 0 goes at the top.
   static const float kTexCoords[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-  glBegin(GL_QUADS);
+  gfx.Begin(GL_QUADS);
   for (int i = 0; i < 4; ++i) {
-    glColor4f(brightness, brightness, brightness, opacity);
-    glTexCoord2f(kTexCoords[i][0], kTexCoords[i][1]);
-    glVertex3i(corners[i].x, corners[i].y, 0);
+    gfx.Color4f(brightness, brightness, brightness, opacity);
+    gfx.TexCoord2f(kTexCoords[i][0], kTexCoords[i][1]);
+    gfx.Vertex3i(corners[i].x, corners[i].y, 0);
   }
-  glEnd();
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
+  gfx.End();
+  gfx.DepthMask(GL_TRUE);
+  gfx.Disable(GL_BLEND);
 }
 
 Layer2D::Layer2D() = default;
@@ -92,13 +92,13 @@ void Layer2D::Init(int32_t width, int32_t height, int32_t layerDepth) {
   screenWidth = width;
   screenHeight = height;
   depth = layerDepth;
-  glEnable(GL_TEXTURE_2D);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glGenTextures(kPictureCount, textureNames);
+  gfx.Enable(GL_TEXTURE_2D);
+  gfx.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  gfx.GenTextures(kPictureCount, textureNames);
   for (unsigned int name : textureNames) {
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gfx.BindTexture(GL_TEXTURE_2D, name);
+    gfx.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gfx.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   }
 }
 
@@ -136,16 +136,16 @@ void Layer2D::SetPosition(int32_t x, int32_t y, int32_t z, int slot) {
 }
 
 void Layer2D::Draw() {
-  glPushMatrix();
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(0, screenWidth, 0, screenHeight, -1, 1);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
+  gfx.PushMatrix();
+  gfx.MatrixMode(GL_PROJECTION);
+  gfx.LoadIdentity();
+  gfx.Ortho(0, screenWidth, 0, screenHeight, -1, 1);
+  gfx.MatrixMode(GL_MODELVIEW);
+  gfx.LoadIdentity();
   for (int slot = 0; slot < kPictureCount; ++slot) {
     if (!pictures[slot].IsLoaded() || !pictures[slot].OwnsPixels()) continue;
-    glBindTexture(GL_TEXTURE_2D, textureNames[slot]);
+    gfx.BindTexture(GL_TEXTURE_2D, textureNames[slot]);
     pictures[slot].Draw();
   }
-  glPopMatrix();
+  gfx.PopMatrix();
 }

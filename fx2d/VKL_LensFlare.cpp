@@ -1,6 +1,6 @@
 #include "fx2d/VKL_LensFlare.h"
 
-#include "platform/VKL_GL.h"
+#include "render/VKL_Renderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,7 +65,7 @@ LensFlare::LensFlare() = default;
 LensFlare::~LensFlare() { delete[] pictures; }
 
 void LensFlare::ReleaseTextures() {
-  if (textures[0] != 0) glDeleteTextures(kTextureCount, textures);
+  if (textures[0] != 0) gfx.DeleteTextures(kTextureCount, textures);
   for (uint32_t& name : textures) name = 0;
 }
 
@@ -75,7 +75,7 @@ bool LensFlare::Load(const char* path, const float diffuse[4]) {
     v2d.ReportNotOpened(kLoadCaption, "V2D LensFlare File Not Founde.");
     return false;
   }
-  if (textures[0] == 0) glGenTextures(kTextureCount, textures);
+  if (textures[0] == 0) gfx.GenTextures(kTextureCount, textures);
   LoadPictures(&v2d, path);
   SetElements(diffuse);
   return true;
@@ -154,25 +154,25 @@ float LensFlare::NearestDepth(const FlareLine& line, const double modelView[16])
 }
 
 void LensFlare::DrawElements(const FlareLine& line) const {
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  gfx.Enable(GL_BLEND);
+  gfx.BlendFunc(GL_SRC_ALPHA, GL_ONE);
   // The quads lie in front of everything: written into the depth buffer
   // they would cut holes in what is drawn after them.
   GLboolean depthWrites = GL_FALSE;
-  glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
-  glDepthMask(GL_FALSE);
+  gfx.GetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+  gfx.DepthMask(GL_FALSE);
   const float texture[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   for (const FlareElement& e : elements) {
     float corners[4][3];
     Corners(e, line, corners);
-    glColor4fv(e.colour);
-    glBindTexture(GL_TEXTURE_2D, textures[e.slot]);
-    glBegin(GL_QUADS);
+    gfx.Color4fv(e.colour);
+    gfx.BindTexture(GL_TEXTURE_2D, textures[e.slot]);
+    gfx.Begin(GL_QUADS);
     for (int k = 0; k < 4; ++k) {
-      glTexCoord2fv(texture[k]);
-      glVertex3fv(corners[k]);
+      gfx.TexCoord2fv(texture[k]);
+      gfx.Vertex3fv(corners[k]);
     }
-    glEnd();
+    gfx.End();
   }
-  glDepthMask(depthWrites);
+  gfx.DepthMask(depthWrites);
 }

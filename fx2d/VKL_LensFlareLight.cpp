@@ -1,6 +1,6 @@
 // The lens flare as the scene light and the scene use it: attaching a flare
 // to a light, and the per-frame occlusion test, fade and drawing.
-#include "platform/VKL_GL.h"
+#include "render/VKL_Renderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,9 +22,9 @@ double NearPlane(const double projection[16]) {
 bool ProjectLight(const SceneLight& light, double* wx, double* wy, double* wz) {
   double modelView[16], projection[16];
   GLint view[4];
-  glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
-  glGetDoublev(GL_PROJECTION_MATRIX, projection);
-  glGetIntegerv(GL_VIEWPORT, view);
+  gfx.GetDoublev(GL_MODELVIEW_MATRIX, modelView);
+  gfx.GetDoublev(GL_PROJECTION_MATRIX, projection);
+  gfx.GetIntegerv(GL_VIEWPORT, view);
   const float* p = light.position;
   if (!gluProject(p[0], p[1], p[2], modelView, projection, view, wx, wy, wz)) return false;
   return *wx >= 0.0 && *wx < view[2] && *wy >= 0.0 && *wy < view[3];
@@ -57,7 +57,7 @@ void FlareCoverStep(SceneLight& light) {
   double wz = 0.0;
   if (!CoverPoint(light, &x, &y, &wz)) return;
   float storedDepth = 0.0f;
-  glReadPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &storedDepth);
+  gfx.ReadPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &storedDepth);
   const bool covered = storedDepth < wz;
   if (covered) {
     light.glowGrowingA = false;
@@ -75,8 +75,8 @@ void DrawFlareElements(const SceneLight& light, const float eye[3], const float 
   double wx = 0.0, wy = 0.0, wz = 0.0;
   if (!ProjectLight(light, &wx, &wy, &wz)) return;
   double modelView[16], projection[16];
-  glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
-  glGetDoublev(GL_PROJECTION_MATRIX, projection);
+  gfx.GetDoublev(GL_MODELVIEW_MATRIX, modelView);
+  gfx.GetDoublev(GL_PROJECTION_MATRIX, projection);
   // The line lies one unit in front of the camera, or farther out where the
   // near plane would cut a quad: moved out from the eye, every quad keeps
   // its place and size on screen. A line that reaches the eye's plane

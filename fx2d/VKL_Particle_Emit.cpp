@@ -1,6 +1,6 @@
 #include "fx2d/VKL_Particle_Emit.h"
 
-#include "platform/VKL_GL.h"
+#include "render/VKL_Renderer.h"
 
 #include <cstdio>
 #include <cstring>
@@ -59,7 +59,7 @@ void ParticleSystem::Load(const char* path, int32_t count, SceneLight* emitter, 
     v2d.ReportNotOpened(kLoadCaption, "V2D Particle_Sys File Not Founde.");
     return;
   }
-  if (textureNames[0] == 0) glGenTextures(kPictureSlots, textureNames);
+  if (textureNames[0] == 0) gfx.GenTextures(kPictureSlots, textureNames);
   LoadPictures(v2d, path);
   CreateParticles(count);
 }
@@ -123,7 +123,7 @@ void ParticleSystem::CreateParticles(int32_t count) {
 }
 
 void ParticleSystem::ReleaseTextures() {
-  if (textureNames[0] != 0) glDeleteTextures(kPictureSlots, textureNames);
+  if (textureNames[0] != 0) gfx.DeleteTextures(kPictureSlots, textureNames);
   for (unsigned int& name : textureNames) name = 0;
 }
 
@@ -248,24 +248,24 @@ void ParticleSystem::EmitMode2(Particle& p) {
 // they always face the camera.
 void ParticleSystem::Draw() {
   if (!visible) return;
-  glPushMatrix();
-  glGetFloatv(GL_MODELVIEW_MATRIX, viewMatrix);
-  glLoadIdentity();
+  gfx.PushMatrix();
+  gfx.GetFloatv(GL_MODELVIEW_MATRIX, viewMatrix);
+  gfx.LoadIdentity();
   if (stripMode) {
-    glBegin(GL_TRIANGLE_STRIP);
+    gfx.Begin(GL_TRIANGLE_STRIP);
     for (int32_t i = 0; i < particleCount; ++i)
       if (particles[i].alive) DrawQuad(particles[i]);
-    glEnd();
+    gfx.End();
   } else {
-    glBindTexture(GL_TEXTURE_2D, textureNames[0]);
+    gfx.BindTexture(GL_TEXTURE_2D, textureNames[0]);
     for (int32_t i = 0; i < particleCount; ++i) {
       if (!particles[i].alive) continue;
-      glBegin(GL_TRIANGLE_STRIP);
+      gfx.Begin(GL_TRIANGLE_STRIP);
       DrawQuad(particles[i]);
-      glEnd();
+      gfx.End();
     }
   }
-  glPopMatrix();
+  gfx.PopMatrix();
 }
 
 void ParticleSystem::DrawQuad(const Particle& p) const {
@@ -273,13 +273,13 @@ void ParticleSystem::DrawQuad(const Particle& p) const {
   const float ex = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
   const float ey = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
   const float ez = m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14];
-  glColor4f(p.r, p.g, p.b, p.life);
-  glTexCoord2f(1.0f, 1.0f);
-  glVertex3f(ex + size, ey + size, ez);
-  glTexCoord2f(0.0f, 1.0f);
-  glVertex3f(ex - size, ey + size, ez);
-  glTexCoord2f(1.0f, 0.0f);
-  glVertex3f(ex + size, ey - size, ez);
-  glTexCoord2f(0.0f, 0.0f);
-  glVertex3f(ex - size, ey - size, ez);
+  gfx.Color4f(p.r, p.g, p.b, p.life);
+  gfx.TexCoord2f(1.0f, 1.0f);
+  gfx.Vertex3f(ex + size, ey + size, ez);
+  gfx.TexCoord2f(0.0f, 1.0f);
+  gfx.Vertex3f(ex - size, ey + size, ez);
+  gfx.TexCoord2f(1.0f, 0.0f);
+  gfx.Vertex3f(ex + size, ey - size, ez);
+  gfx.TexCoord2f(0.0f, 0.0f);
+  gfx.Vertex3f(ex - size, ey - size, ez);
 }

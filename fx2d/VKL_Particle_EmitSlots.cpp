@@ -1,6 +1,6 @@
 #include "fx2d/VKL_Particle_EmitSlots.h"
 
-#include "platform/VKL_GL.h"
+#include "render/VKL_Renderer.h"
 
 #include <cstdio>
 
@@ -35,9 +35,9 @@ void UpdateParticleSystems(Scene3D& scene) {
 
 void DrawParticleSystems(Scene3D& scene) {
   if (!scene.particlesActive) return;
-  glEnable(GL_BLEND);
-  glDepthMask(GL_FALSE);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  gfx.Enable(GL_BLEND);
+  gfx.DepthMask(GL_FALSE);
+  gfx.BlendFunc(GL_SRC_ALPHA, GL_ONE);
   for (ParticleSystem& system : scene.particleSystems)
     if (system.loaded) system.Draw();
 }

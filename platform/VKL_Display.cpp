@@ -69,9 +69,26 @@ bool DisplayModeSupported(int width, int height, int bits) {
 }
 
 namespace {
+bool es2Contexts = false;
+const DisplayContextListener* contextListener = nullptr;
+
+void TellMadeCurrent(SDL_GLContext context) {
+  if (contextListener) contextListener->madeCurrent(context);
+}
+
+void TellDeleting(SDL_GLContext context) {
+  if (contextListener) contextListener->deleting(context);
+}
+
 void SetWindowAttributes() {
   SDL_GL_ResetAttributes();
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+  if (es2Contexts) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  } else {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+  }
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   // 24 bits everywhere: the offscreen driver gives exactly what is asked,
   // X11 and Windows drivers at least 24, and the depth test's rounding must
@@ -120,10 +137,11 @@ bool DisplayCreateContext(int colorBits) {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     windowContext = SDL_GL_CreateContext(window);
   }
+  if (windowContext) TellMadeCurrent(windowContext);
   return windowContext != nullptr;
 }
 
-bool DisplayMakeWindowCurrent() { return window && windowContext && SDL_GL_MakeCurrent(window, windowContext) == 0; }
+bool DisplayMakeWindowCurrent() { return DisplayMakeCurrent(windowContext); }
 
 void DisplayShowWindow() {
   if (!window) return;
@@ -145,6 +163,7 @@ void DisplayShowCursor(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL
 
 void DisplayDestroyWindow() {
   if (window) SDL_GL_MakeCurrent(window, nullptr);
+  if (windowContext) TellDeleting(windowContext);
   if (windowContext) SDL_GL_DeleteContext(windowContext);
   windowContext = nullptr;
   if (window) SDL_DestroyWindow(window);
@@ -166,20 +185,30 @@ DisplayGLContext DisplayCreateSharedContext() {
   SDL_GLContext shared = SDL_GL_CreateContext(window);
   // SDL makes a new context current; give the window its own back.
   SDL_GL_MakeCurrent(window, windowContext);
+  TellMadeCurrent(windowContext);
   return shared;
 }
 
 bool DisplayMakeCurrent(DisplayGLContext context) {
-  return window && context && SDL_GL_MakeCurrent(window, static_cast<SDL_GLContext>(context)) == 0;
+  if (!window || !context || SDL_GL_MakeCurrent(window, static_cast<SDL_GLContext>(context)) != 0) return false;
+  TellMadeCurrent(context);
+  return true;
 }
 
 DisplayGLContext DisplayWindowContext() { return windowContext; }
 
 void DisplayDeleteContext(DisplayGLContext context) {
   if (!context) return;
-  if (SDL_GL_GetCurrentContext() == context) SDL_GL_MakeCurrent(window, windowContext);
+  if (SDL_GL_GetCurrentContext() == context) DisplayMakeCurrent(windowContext);
+  TellDeleting(context);
   SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
 }
+
+void DisplayUseES2Contexts(bool on) { es2Contexts = on; }
+
+bool DisplayUsesES2Contexts() { return es2Contexts; }
+
+void DisplaySetContextListener(const DisplayContextListener* listener) { contextListener = listener; }
 
 void* DisplayGetProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
 

@@ -51,6 +51,19 @@ bool DisplayMakeCurrent(DisplayGLContext context);
 DisplayGLContext DisplayWindowContext();
 void DisplayDeleteContext(DisplayGLContext context);
 
+// Windows and contexts made from here on have an OpenGL ES 2.0 context
+// (true) or a compatibility-profile one (false, the default).
+void DisplayUseES2Contexts(bool on);
+bool DisplayUsesES2Contexts();
+
+// Told whenever a context is made current and before one is deleted, so a
+// renderer can keep state per context. Null: nobody is told.
+struct DisplayContextListener {
+  void (*madeCurrent)(DisplayGLContext context);
+  void (*deleting)(DisplayGLContext context);
+};
+void DisplaySetContextListener(const DisplayContextListener* listener);
+
 // GL entry point lookup. On Mesa this returns a stub for any name, so only
 // call into an extension the driver lists (DisplayHasExtension).
 void* DisplayGetProcAddress(const char* name);

@@ -1,4 +1,5 @@
 #include "render/VKL_BlendModeTable.h"
+#include "render/VKL_Renderer.h"
 
 const GLenum BlendModeTable::kFactors[kRowCount][2] = {
     {GL_SRC_ALPHA, GL_ONE},
@@ -16,5 +17,5 @@ const GLenum BlendModeTable::kFactors[kRowCount][2] = {
 
 void BlendModeTable::Apply(int row) {
   if (row < 0 || row >= kRowCount) return;
-  glBlendFunc(kFactors[row][0], kFactors[row][1]);
+  gfx.BlendFunc(kFactors[row][0], kFactors[row][1]);
 }

@@ -1,4 +1,5 @@
 #include "render/VKL_RenderTarget.h"
+#include "render/VKL_Renderer.h"
 
 // The final composites: the frame texture drawn over the window's view in
 // the window's context. The texture environment is GL_MODULATE, so a quad's
@@ -13,20 +14,20 @@ constexpr float kFirstLayerAlpha = 0.3f;
 // Fixed-function state off, an orthographic projection over the view, and
 // the frame sampled without anisotropy.
 void RenderTarget::BeginComposite() {
-  glDisable(GL_TEXTURE_GEN_S);
-  glDisable(GL_TEXTURE_GEN_T);
-  glDisable(GL_COLOR_MATERIAL);
-  glDisable(GL_LIGHTING);
-  glDisable(GL_DEPTH_TEST);
-  glDepthMask(GL_FALSE);
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(viewOrigin, viewWidth, viewOrigin, viewHeight, -1.0, 1.0);
-  glViewport(placeX, placeY, viewWidth, viewHeight);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
+  gfx.Disable(GL_TEXTURE_GEN_S);
+  gfx.Disable(GL_TEXTURE_GEN_T);
+  gfx.Disable(GL_COLOR_MATERIAL);
+  gfx.Disable(GL_LIGHTING);
+  gfx.Disable(GL_DEPTH_TEST);
+  gfx.DepthMask(GL_FALSE);
+  gfx.MatrixMode(GL_MODELVIEW);
+  gfx.PushMatrix();
+  gfx.MatrixMode(GL_PROJECTION);
+  gfx.LoadIdentity();
+  gfx.Ortho(viewOrigin, viewWidth, viewOrigin, viewHeight, -1.0, 1.0);
+  gfx.Viewport(placeX, placeY, viewWidth, viewHeight);
+  gfx.MatrixMode(GL_MODELVIEW);
+  gfx.LoadIdentity();
   UseCompositeSampler(true);
 }
 
@@ -42,38 +43,38 @@ void RenderTarget::CompositePlain() {
   const float y0 = x0;
   const float x1 = static_cast<float>(viewOrigin + viewWidth);
   const float y1 = static_cast<float>(viewOrigin + viewHeight);
-  glEnable(GL_BLEND);
+  gfx.Enable(GL_BLEND);
   BindFrameTexture();
 
-  glBlendFunc(sourceFactors[pass1SrcIndex], destFactors[pass1DstIndex]);
-  glBegin(GL_QUADS);
-  glColor4f(1.0f, 1.0f, 1.0f, imageAlpha);
-  glTexCoord2f(0.0f, 0.0f);
-  glVertex2f(x0, y0);
-  glTexCoord2f(1.0f, 0.0f);
-  glVertex2f(x1, y0);
-  glTexCoord2f(1.0f, 1.0f);
-  glVertex2f(x1, y1);
-  glTexCoord2f(0.0f, 1.0f);
-  glVertex2f(x0, y1);
-  glEnd();
+  gfx.BlendFunc(sourceFactors[pass1SrcIndex], destFactors[pass1DstIndex]);
+  gfx.Begin(GL_QUADS);
+  gfx.Color4f(1.0f, 1.0f, 1.0f, imageAlpha);
+  gfx.TexCoord2f(0.0f, 0.0f);
+  gfx.Vertex2f(x0, y0);
+  gfx.TexCoord2f(1.0f, 0.0f);
+  gfx.Vertex2f(x1, y0);
+  gfx.TexCoord2f(1.0f, 1.0f);
+  gfx.Vertex2f(x1, y1);
+  gfx.TexCoord2f(0.0f, 1.0f);
+  gfx.Vertex2f(x0, y1);
+  gfx.End();
 
-  glBlendFunc(sourceFactors[pass2SrcIndex], destFactors[pass2DstIndex]);
-  glColor4f(0.0f, 0.0f, 0.0f, overlayAlpha);
-  glDisable(GL_TEXTURE_2D);
-  glBegin(GL_QUADS);
-  glVertex2f(x0, y0);
-  glVertex2f(x1, y0);
-  glVertex2f(x1, y1);
-  glVertex2f(x0, y1);
-  glEnd();
+  gfx.BlendFunc(sourceFactors[pass2SrcIndex], destFactors[pass2DstIndex]);
+  gfx.Color4f(0.0f, 0.0f, 0.0f, overlayAlpha);
+  gfx.Disable(GL_TEXTURE_2D);
+  gfx.Begin(GL_QUADS);
+  gfx.Vertex2f(x0, y0);
+  gfx.Vertex2f(x1, y0);
+  gfx.Vertex2f(x1, y1);
+  gfx.Vertex2f(x0, y1);
+  gfx.End();
 
-  glPopMatrix();
-  glEnable(GL_COLOR_MATERIAL);
-  glEnable(GL_LIGHTING);
-  glEnable(GL_TEXTURE_GEN_S);
-  glEnable(GL_TEXTURE_GEN_T);
-  glDepthMask(GL_TRUE);
+  gfx.PopMatrix();
+  gfx.Enable(GL_COLOR_MATERIAL);
+  gfx.Enable(GL_LIGHTING);
+  gfx.Enable(GL_TEXTURE_GEN_S);
+  gfx.Enable(GL_TEXTURE_GEN_T);
+  gfx.DepthMask(GL_TRUE);
   UseCompositeSampler(false);
 }
 
@@ -104,36 +105,36 @@ void RenderTarget::CompositeMotionBlur() {
   const float x1 = static_cast<float>(viewWidth);
   const float y1 = static_cast<float>(viewHeight);
   BindFrameTexture();
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_COLOR, GL_ONE_MINUS_SRC_ALPHA);
+  gfx.Enable(GL_BLEND);
+  gfx.BlendFunc(GL_SRC_COLOR, GL_ONE_MINUS_SRC_ALPHA);
 
   float u = 0.0f;
   float v = 0.0f;
   StepWobble(&u, &v);
   float inset = 0.0f;
   float alpha = kFirstLayerAlpha;
-  glBegin(GL_QUADS);
+  gfx.Begin(GL_QUADS);
   for (int layer = 0; layer < blurLayers; ++layer) {
-    glColor4f(kLayerGrey, kLayerGrey, kLayerGrey, alpha);
-    glTexCoord2f(inset + u, inset + v);
-    glVertex2f(x0, y0);
-    glTexCoord2f(1.0f - inset + u, inset + u);
-    glVertex2f(x1, y0);
-    glTexCoord2f(1.0f - inset + u, 1.0f - inset + u);
-    glVertex2f(x1, y1);
-    glTexCoord2f(inset + u, 1.0f - inset + v);
-    glVertex2f(x0, y1);
+    gfx.Color4f(kLayerGrey, kLayerGrey, kLayerGrey, alpha);
+    gfx.TexCoord2f(inset + u, inset + v);
+    gfx.Vertex2f(x0, y0);
+    gfx.TexCoord2f(1.0f - inset + u, inset + u);
+    gfx.Vertex2f(x1, y0);
+    gfx.TexCoord2f(1.0f - inset + u, 1.0f - inset + u);
+    gfx.Vertex2f(x1, y1);
+    gfx.TexCoord2f(inset + u, 1.0f - inset + v);
+    gfx.Vertex2f(x0, y1);
     inset += blurTexStep;
     alpha -= blurAlphaStep;
   }
-  glEnd();
+  gfx.End();
 
-  glEnable(GL_COLOR_MATERIAL);
-  glEnable(GL_LIGHTING);
-  glEnable(GL_DEPTH_TEST);
-  glEnable(GL_TEXTURE_GEN_S);
-  glEnable(GL_TEXTURE_GEN_T);
-  glDepthMask(GL_TRUE);
-  glPopMatrix();
+  gfx.Enable(GL_COLOR_MATERIAL);
+  gfx.Enable(GL_LIGHTING);
+  gfx.Enable(GL_DEPTH_TEST);
+  gfx.Enable(GL_TEXTURE_GEN_S);
+  gfx.Enable(GL_TEXTURE_GEN_T);
+  gfx.DepthMask(GL_TRUE);
+  gfx.PopMatrix();
   UseCompositeSampler(false);
 }

@@ -1,4 +1,5 @@
 #include "render/VKL_CornerArrays.h"
+#include "render/VKL_Renderer.h"
 
 #include <new>
 
@@ -69,41 +70,41 @@ bool SecondUnitArrays(const CornerPass& pass) {
 void SetTexCoordArrays(const CornerPass& pass) {
   if (SecondUnitArrays(pass)) {
     glExtensions.ClientActiveTextureARB(GL_TEXTURE1_ARB);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoordPointer(pass.texSize, GL_FLOAT, 3 * sizeof(float), pass.texCoords);
+    gfx.EnableClientState(GL_TEXTURE_COORD_ARRAY);
+    gfx.TexCoordPointer(pass.texSize, GL_FLOAT, 3 * sizeof(float), pass.texCoords);
     glExtensions.ClientActiveTextureARB(GL_TEXTURE0_ARB);
   }
-  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-  glTexCoordPointer(pass.texSize, GL_FLOAT, 3 * sizeof(float), pass.texCoords);
+  gfx.EnableClientState(GL_TEXTURE_COORD_ARRAY);
+  gfx.TexCoordPointer(pass.texSize, GL_FLOAT, 3 * sizeof(float), pass.texCoords);
 }
 
 void ClearTexCoordArrays(const CornerPass& pass) {
   if (SecondUnitArrays(pass)) {
     glExtensions.ClientActiveTextureARB(GL_TEXTURE1_ARB);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    gfx.DisableClientState(GL_TEXTURE_COORD_ARRAY);
     glExtensions.ClientActiveTextureARB(GL_TEXTURE0_ARB);
   }
-  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  gfx.DisableClientState(GL_TEXTURE_COORD_ARRAY);
 }
 
 void EnableArrays(const CornerPass& pass, const float* positions) {
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glVertexPointer(3, GL_FLOAT, 0, positions);
+  gfx.EnableClientState(GL_VERTEX_ARRAY);
+  gfx.VertexPointer(3, GL_FLOAT, 0, positions);
   if (pass.colours) {
-    glEnableClientState(GL_COLOR_ARRAY);
-    glColorPointer(4, GL_FLOAT, 0, pass.colours);
+    gfx.EnableClientState(GL_COLOR_ARRAY);
+    gfx.ColorPointer(4, GL_FLOAT, 0, pass.colours);
   }
   if (pass.normals) {
-    glEnableClientState(GL_NORMAL_ARRAY);
-    glNormalPointer(GL_FLOAT, 0, pass.normals);
+    gfx.EnableClientState(GL_NORMAL_ARRAY);
+    gfx.NormalPointer(GL_FLOAT, 0, pass.normals);
   }
   if (pass.texCoords) SetTexCoordArrays(pass);
 }
 
 void DisableArrays(const CornerPass& pass) {
-  glDisableClientState(GL_VERTEX_ARRAY);
-  if (pass.colours) glDisableClientState(GL_COLOR_ARRAY);
-  if (pass.normals) glDisableClientState(GL_NORMAL_ARRAY);
+  gfx.DisableClientState(GL_VERTEX_ARRAY);
+  if (pass.colours) gfx.DisableClientState(GL_COLOR_ARRAY);
+  if (pass.normals) gfx.DisableClientState(GL_NORMAL_ARRAY);
   if (pass.texCoords) ClearTexCoordArrays(pass);
 }
 
@@ -111,17 +112,17 @@ void DisableArrays(const CornerPass& pass) {
 // draw; later objects (a variant that sends no colour, a lit outline) use
 // them, so they are set to the last corner's as immediate mode left them.
 void LeaveLastCornerCurrent(const CornerPass& pass, uint32_t last) {
-  if (pass.colours) glColor4fv(pass.colours + 4 * last);
-  if (pass.normals) glNormal3fv(pass.normals + 3 * last);
+  if (pass.colours) gfx.Color4fv(pass.colours + 4 * last);
+  if (pass.normals) gfx.Normal3fv(pass.normals + 3 * last);
   if (!pass.texCoords) return;
   const float* t = pass.texCoords + 3 * last;
   if (pass.secondUnit) {
     MultiTexCoord(GL_TEXTURE0_ARB, t[0], t[1]);
     MultiTexCoord(GL_TEXTURE1_ARB, t[0], t[1]);
   } else if (pass.texSize == 3) {
-    glTexCoord3fv(t);
+    gfx.TexCoord3fv(t);
   } else {
-    glTexCoord2f(t[0], t[1]);
+    gfx.TexCoord2f(t[0], t[1]);
   }
 }
 
@@ -129,11 +130,11 @@ void LeaveLastCornerCurrent(const CornerPass& pass, uint32_t last) {
 // feedback or query is used, and the arrays' last values are set after the
 // draw), so the corners are not sent: their vertex work is most of the cost
 // of a frame drawn unseen.
-bool RasterizerOff() { return glIsEnabled(GL_RASTERIZER_DISCARD) == GL_TRUE; }
+bool RasterizerOff() { return gfx.IsEnabled(GL_RASTERIZER_DISCARD) == GL_TRUE; }
 
 void DrawFaces(GLenum primitive, uint32_t first, uint32_t end) {
   if (primitive == kNoPrimitive || end <= first || RasterizerOff()) return;
-  glDrawArrays(primitive, static_cast<GLint>(3 * first), static_cast<GLsizei>(3 * (end - first)));
+  gfx.DrawArrays(primitive, static_cast<GLint>(3 * first), static_cast<GLsizei>(3 * (end - first)));
 }
 
 }  // namespace
@@ -241,8 +242,8 @@ void DrawCornerLines(SceneObject& object) {
   if (object.faceCount == 0) return;
   const float* positions = CornerDataOf(object, CornerData::kPositions);
   if (!positions) return;
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glVertexPointer(3, GL_FLOAT, 0, positions);
-  if (!RasterizerOff()) glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(3 * object.faceCount));
-  glDisableClientState(GL_VERTEX_ARRAY);
+  gfx.EnableClientState(GL_VERTEX_ARRAY);
+  gfx.VertexPointer(3, GL_FLOAT, 0, positions);
+  if (!RasterizerOff()) gfx.DrawArrays(GL_LINES, 0, static_cast<GLsizei>(3 * object.faceCount));
+  gfx.DisableClientState(GL_VERTEX_ARRAY);
 }

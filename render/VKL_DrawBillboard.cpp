@@ -1,6 +1,6 @@
 // The object as a camera-facing square at its pivot, textured with slot 0
 // (and slot 1 as a multiplying mask).
-#include "platform/VKL_GL.h"
+#include "render/VKL_Renderer.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -20,65 +20,65 @@ int HalfSize(const SceneObject& object) {
 }
 
 void DrawSquare(float h) {
-  glBegin(GL_QUADS);
-  glTexCoord2f(0.0f, 1.0f);
-  glVertex3f(-h, h, 0.0f);
-  glTexCoord2f(1.0f, 1.0f);
-  glVertex3f(h, h, 0.0f);
-  glTexCoord2f(1.0f, 0.0f);
-  glVertex3f(h, -h, 0.0f);
-  glTexCoord2f(0.0f, 0.0f);
-  glVertex3f(-h, -h, 0.0f);
-  glEnd();
+  gfx.Begin(GL_QUADS);
+  gfx.TexCoord2f(0.0f, 1.0f);
+  gfx.Vertex3f(-h, h, 0.0f);
+  gfx.TexCoord2f(1.0f, 1.0f);
+  gfx.Vertex3f(h, h, 0.0f);
+  gfx.TexCoord2f(1.0f, 0.0f);
+  gfx.Vertex3f(h, -h, 0.0f);
+  gfx.TexCoord2f(0.0f, 0.0f);
+  gfx.Vertex3f(-h, -h, 0.0f);
+  gfx.End();
 }
 
 // Moves to the object's pivot in eye space with no rotation left.
 void LoadPivotInEyeSpace(const SceneObject& object) {
   GLfloat m[16];
-  glGetFloatv(GL_MODELVIEW_MATRIX, m);
+  gfx.GetFloatv(GL_MODELVIEW_MATRIX, m);
   const float* p = object.position;
   float eye[3];
   for (int r = 0; r < 3; ++r) eye[r] = m[r] * p[0] + m[4 + r] * p[1] + m[8 + r] * p[2] + m[12 + r];
-  glLoadIdentity();
-  glTranslatef(eye[0], eye[1], eye[2]);
+  gfx.LoadIdentity();
+  gfx.Translatef(eye[0], eye[1], eye[2]);
 }
 
 }  // namespace
 
 void DrawBillboard(const SceneObject& object) {
-  glDisable(GL_CULL_FACE);
-  glPushAttrib(GL_LIGHTING_BIT);
-  glDisable(GL_LIGHTING);
-  glDisable(GL_COLOR_MATERIAL);
-  glDisable(GL_DEPTH_TEST);
-  glDepthMask(GL_FALSE);
+  gfx.Disable(GL_CULL_FACE);
+  gfx.PushAttrib(GL_LIGHTING_BIT);
+  gfx.Disable(GL_LIGHTING);
+  gfx.Disable(GL_COLOR_MATERIAL);
+  gfx.Disable(GL_DEPTH_TEST);
+  gfx.DepthMask(GL_FALSE);
 
-  glPushMatrix();
+  gfx.PushMatrix();
   LoadPivotInEyeSpace(object);
-  glEnable(GL_TEXTURE_2D);
-  if (object.scaleAnimated == 1) glScalef(object.scale[0], object.scale[1], object.scale[2]);
+  gfx.Enable(GL_TEXTURE_2D);
+  if (object.scaleAnimated == 1) gfx.Scalef(object.scale[0], object.scale[1], object.scale[2]);
   float h = static_cast<float>(HalfSize(object));
 
-  glEnable(GL_BLEND);
+  gfx.Enable(GL_BLEND);
   if (object.usesMask && object.material && object.material->subMaterialCount > 0) {
-    glBlendFunc(GL_DST_COLOR, GL_ZERO);
+    gfx.BlendFunc(GL_DST_COLOR, GL_ZERO);
     BindTextureSlot(object, 1);
-    glColor4f(1.0f, 1.0f, 1.0f, 0.4f);
+    gfx.Color4f(1.0f, 1.0f, 1.0f, 0.4f);
     DrawSquare(h);
-    glBlendFunc(GL_ONE, GL_ONE);
+    gfx.BlendFunc(GL_ONE, GL_ONE);
     BindTextureSlot(object, 0);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    gfx.Color4f(1.0f, 1.0f, 1.0f, 1.0f);
     DrawSquare(h);
   } else {
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    gfx.BlendFunc(GL_SRC_ALPHA, GL_ONE);
     BindTextureSlot(object, 0);
-    glColor4f(1.0f, 1.0f, 1.0f, object.opacity);
+    gfx.Color4f(1.0f, 1.0f, 1.0f, object.opacity);
     DrawSquare(h);
   }
 
-  glDepthMask(GL_TRUE);
-  glEnable(GL_COLOR_MATERIAL);
-  glEnable(GL_LIGHTING);
-  glPopAttrib();
-  glPopMatrix();
+  gfx.DepthMask(GL_TRUE);
+  gfx.Enable(GL_COLOR_MATERIAL);
+  gfx.Enable(GL_LIGHTING);
+  gfx.PopAttrib();
+  gfx.PopMatrix();
 }

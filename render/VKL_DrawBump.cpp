@@ -1,6 +1,6 @@
 // Bump mapping: the light vector encoded as the vertex colour, dotted with
 // a normal map in the register combiners and multiplied by the base texture.
-#include "platform/VKL_GL.h"
+#include "render/VKL_Renderer.h"
 
 #include <cmath>
 
@@ -28,7 +28,7 @@ void SetCombiners() {
   auto input = glExtensions.CombinerInputNV;
   auto output = glExtensions.CombinerOutputNV;
   auto finalInput = glExtensions.FinalCombinerInputNV;
-  glEnable(GL_REGISTER_COMBINERS_NV);
+  gfx.Enable(GL_REGISTER_COMBINERS_NV);
   parameteri(GL_NUM_GENERAL_COMBINERS_NV, 1);
   input(GL_COMBINER0_NV, GL_RGB, GL_VARIABLE_A_NV, GL_TEXTURE0_ARB, GL_EXPAND_NORMAL_NV, GL_RGB);
   input(GL_COMBINER0_NV, GL_RGB, GL_VARIABLE_B_NV, GL_PRIMARY_COLOR_NV, GL_EXPAND_NORMAL_NV, GL_RGB);
@@ -51,12 +51,12 @@ void SetCombiners() {
 void SetupBumpCombiners(SceneObject& object) {
   EncodeLightVector(object.bumpLightVector);
   if (!object.multitextureReady || !RegisterCombinersUsable()) return;
-  glDisable(GL_BLEND);
+  gfx.Disable(GL_BLEND);
   SelectTextureUnit(GL_TEXTURE1_ARB);
-  glEnable(GL_TEXTURE_2D);
+  gfx.Enable(GL_TEXTURE_2D);
   BindTextureSlot(object, 0);
   SelectTextureUnit(GL_TEXTURE0_ARB);
-  glEnable(GL_TEXTURE_2D);
+  gfx.Enable(GL_TEXTURE_2D);
   BindTextureSlot(object, object.matRange);
   SetCombiners();
 }

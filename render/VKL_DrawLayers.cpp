@@ -1,6 +1,6 @@
 // Two texture layers: the two-layer variant (two texture units, or a second
 // blended sphere-mapped pass without them) and the detail variant.
-#include "platform/VKL_GL.h"
+#include "render/VKL_Renderer.h"
 
 #include "render/VKL_BlendModeTable.h"
 #include "render/VKL_CornerArrays.h"
@@ -29,13 +29,13 @@ CornerPass LayerPass(SceneObject& object, int colourSlot, float alpha) {
 void SetSecondLayerPass(const SceneObject& object) {
   BindTextureSlot(object, object.matRange);
   SetSphereMapping(true);
-  glEnable(GL_BLEND);
+  gfx.Enable(GL_BLEND);
 }
 
 void SetDetailBlend(uint8_t detailBlend) {
-  if (detailBlend == 51) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-  if (detailBlend == 52) glBlendFunc(GL_SRC_COLOR, GL_DST_COLOR);
-  if (detailBlend == 53) glBlendFunc(GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA);
+  if (detailBlend == 51) gfx.BlendFunc(GL_SRC_ALPHA, GL_ONE);
+  if (detailBlend == 52) gfx.BlendFunc(GL_SRC_COLOR, GL_DST_COLOR);
+  if (detailBlend == 53) gfx.BlendFunc(GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA);
 }
 
 void DrawTwoUnits(SceneObject& object, GLenum primitive) {
@@ -47,17 +47,17 @@ void DrawTwoUnits(SceneObject& object, GLenum primitive) {
 }  // namespace
 
 void SetupFirstLayer(const SceneObject& object) {
-  glEnable(GL_TEXTURE_2D);
+  gfx.Enable(GL_TEXTURE_2D);
   SelectTextureUnit(GL_TEXTURE0_ARB);
   BindTextureSlot(object, 0);
   if (object.blendMode < 0) {
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
+    gfx.DepthMask(GL_TRUE);
+    gfx.Disable(GL_BLEND);
     return;
   }
-  glDepthMask(GL_FALSE);
-  glDisable(GL_DEPTH_TEST);
-  glEnable(GL_BLEND);
+  gfx.DepthMask(GL_FALSE);
+  gfx.Disable(GL_DEPTH_TEST);
+  gfx.Enable(GL_BLEND);
   BlendModeTable::Apply(object.blendMode);
 }
 
@@ -66,9 +66,9 @@ void SetupFirstLayer(const SceneObject& object) {
 void SetupSecondLayer(const SceneObject& object) {
   SelectTextureUnit(GL_TEXTURE1_ARB);
   BindTextureSlot(object, object.matRange);
-  glEnable(GL_TEXTURE_2D);
+  gfx.Enable(GL_TEXTURE_2D);
   if (object.secondBlendMode > -1) {
-    glEnable(GL_BLEND);
+    gfx.Enable(GL_BLEND);
     BlendModeTable::Apply(object.secondBlendMode);
   }
   switch (object.effect0) {
@@ -78,8 +78,8 @@ void SetupSecondLayer(const SceneObject& object) {
     case 1:
       SetSphereMapping(true);
       if (TexgenEmbossListed()) {
-        glTexGenf(GL_S, kEmbossConstant, 45.0f);
-        glTexGenf(GL_T, kEmbossConstant, 10.0f);
+        gfx.TexGenf(GL_S, kEmbossConstant, 45.0f);
+        gfx.TexGenf(GL_T, kEmbossConstant, 10.0f);
       }
       break;
     case 2:
@@ -99,26 +99,26 @@ void DrawTwoLayer(SceneObject& object, GLenum primitive) {
   }
   DrawCornerPass(object, LayerPass(object, -1, 0.0f), primitive, Batching::kSubMaterial);
   if (object.material->multi) {
-    glDepthFunc(GL_LEQUAL);
+    gfx.DepthFunc(GL_LEQUAL);
     SetSecondLayerPass(object);
     SetDetailBlend(object.detailBlend);
     DrawCornerPass(object, LayerPass(object, 1, object.detailAlpha), GL_TRIANGLES, Batching::kNone);
   }
-  glDepthFunc(GL_LESS);
+  gfx.DepthFunc(GL_LESS);
 }
 
 // The depth test, depth writes and GL_LESS are back on after the last pass.
 void DrawDetail(SceneObject& object, GLenum primitive) {
   DrawCornerPass(object, LayerPass(object, 0, object.layerAlpha0), primitive, Batching::kSubMaterial);
   if (object.material->multi) {
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_ALPHA_TEST);
+    gfx.Disable(GL_DEPTH_TEST);
+    gfx.DepthMask(GL_FALSE);
+    gfx.Disable(GL_ALPHA_TEST);
     SetSecondLayerPass(object);
     BlendModeTable::Apply(object.secondBlendMode);
     DrawCornerPass(object, LayerPass(object, 1, object.layerAlpha1), GL_TRIANGLES, Batching::kNone);
   }
-  glEnable(GL_DEPTH_TEST);
-  glDepthMask(GL_TRUE);
-  glDepthFunc(GL_LESS);
+  gfx.Enable(GL_DEPTH_TEST);
+  gfx.DepthMask(GL_TRUE);
+  gfx.DepthFunc(GL_LESS);
 }

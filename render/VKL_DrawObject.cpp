@@ -1,6 +1,6 @@
 #include "render/VKL_DrawObject.h"
 
-#include "platform/VKL_GL.h"
+#include "render/VKL_Renderer.h"
 
 #include "render/VKL_BlendModeTable.h"
 #include "render/VKL_CornerArrays.h"
@@ -20,32 +20,32 @@ constexpr int kCameraFacing = 5;
 void ApplyObjectTransform(const SceneObject& object) {
   bool tracked = object.posAnimated == 1 || object.rotAnimated == 1 || object.scaleAnimated == 1;
   if (tracked && object.morphAnimated == 0 && object.orientType != kCameraFacing)
-    glTranslatef(object.position[0], object.position[1], object.position[2]);
+    gfx.Translatef(object.position[0], object.position[1], object.position[2]);
   if (object.rotAnimated == 1)
-    glRotatef(object.rotation.angle, object.rotation.x, object.rotation.y, object.rotation.z);
-  if (object.scaleAnimated == 1) glScalef(object.scale[0], object.scale[1], object.scale[2]);
+    gfx.Rotatef(object.rotation.angle, object.rotation.x, object.rotation.y, object.rotation.z);
+  if (object.scaleAnimated == 1) gfx.Scalef(object.scale[0], object.scale[1], object.scale[2]);
 }
 
 void BeginUnlit() {
-  glDisable(GL_CULL_FACE);
-  glPushAttrib(GL_LIGHTING_BIT);
-  glDisable(GL_LIGHTING);
-  glDisable(GL_COLOR_MATERIAL);
+  gfx.Disable(GL_CULL_FACE);
+  gfx.PushAttrib(GL_LIGHTING_BIT);
+  gfx.Disable(GL_LIGHTING);
+  gfx.Disable(GL_COLOR_MATERIAL);
 }
 
 void EndUnlit() {
-  glEnable(GL_COLOR_MATERIAL);
-  glEnable(GL_LIGHTING);
-  glPopAttrib();
+  gfx.Enable(GL_COLOR_MATERIAL);
+  gfx.Enable(GL_LIGHTING);
+  gfx.PopAttrib();
 }
 
 void BeginStencilFill() {
-  glEnable(GL_STENCIL_TEST);
-  glClearStencil(0);
-  glClear(GL_STENCIL_BUFFER_BIT);
-  glStencilFunc(GL_ALWAYS, 1, 0xFFFFFFFFu);
-  glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-  glPolygonMode(GL_FRONT, GL_FILL);
+  gfx.Enable(GL_STENCIL_TEST);
+  gfx.ClearStencil(0);
+  gfx.Clear(GL_STENCIL_BUFFER_BIT);
+  gfx.StencilFunc(GL_ALWAYS, 1, 0xFFFFFFFFu);
+  gfx.StencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+  gfx.PolygonMode(GL_FRONT, GL_FILL);
 }
 
 void BindTextures(SceneObject& object) {
@@ -63,18 +63,18 @@ void BindTextures(SceneObject& object) {
 
 void SetBlendAndDepth(const SceneObject& object) {
   if (object.transpType == kTransparent || object.fillerType == 40) {
-    glDepthMask(GL_FALSE);
-    glEnable(GL_BLEND);
+    gfx.DepthMask(GL_FALSE);
+    gfx.Enable(GL_BLEND);
     BlendModeTable::Apply(object.blendMode);
   } else if (object.fillerType == 50) {
     if (object.blendMode != -1) return;  // the two-layer set-up decided
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
+    gfx.Enable(GL_DEPTH_TEST);
+    gfx.DepthMask(GL_TRUE);
+    gfx.Disable(GL_BLEND);
   } else {
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
+    gfx.Enable(GL_DEPTH_TEST);
+    gfx.DepthMask(GL_TRUE);
+    gfx.Disable(GL_BLEND);
   }
 }
 
@@ -86,11 +86,11 @@ GLenum PrimitiveOf(const SceneObject& object) {
     case 1:
       return GL_POINTS;
     case 2:
-      glDisable(GL_TEXTURE_2D);
-      glLineWidth(object.material->lineWidth);
+      gfx.Disable(GL_TEXTURE_2D);
+      gfx.LineWidth(object.material->lineWidth);
       return GL_LINE_LOOP;
     case 10:
-      glDisable(GL_TEXTURE_2D);
+      gfx.Disable(GL_TEXTURE_2D);
       return GL_TRIANGLES;
     case 3:
     case 7:
@@ -105,36 +105,36 @@ GLenum PrimitiveOf(const SceneObject& object) {
 ObjectFacesDrawer facesDrawer = nullptr;
 
 void DrawOutlinePass(SceneObject& object) {
-  glStencilFunc(GL_NOTEQUAL, 1, 0xFFFFFFFFu);
-  glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-  glLineWidth(15.0f);
-  glPolygonMode(GL_FRONT, GL_LINE);
+  gfx.StencilFunc(GL_NOTEQUAL, 1, 0xFFFFFFFFu);
+  gfx.StencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+  gfx.LineWidth(15.0f);
+  gfx.PolygonMode(GL_FRONT, GL_LINE);
   DrawOutline(object);
-  glEnable(GL_COLOR_MATERIAL);
-  glEnable(GL_LIGHTING);
-  glDisable(GL_STENCIL_TEST);
-  glPolygonMode(GL_FRONT, GL_FILL);
+  gfx.Enable(GL_COLOR_MATERIAL);
+  gfx.Enable(GL_LIGHTING);
+  gfx.Disable(GL_STENCIL_TEST);
+  gfx.PolygonMode(GL_FRONT, GL_FILL);
 }
 
 void FinishDrawing(SceneObject& object) {
   if (object.fillerType == 41) {
-    if (RegisterCombinersUsable()) glDisable(GL_REGISTER_COMBINERS_NV);
+    if (RegisterCombinersUsable()) gfx.Disable(GL_REGISTER_COMBINERS_NV);
     SelectTextureUnit(GL_TEXTURE0_ARB);
   }
   if (object.renderType == 7) DrawOutlinePass(object);
   if (!object.useMaterial) EndUnlit();
   if (object.transpType == kTransparent || object.renderType == 40 || object.fillerType == 40 ||
       object.fillerType == 50 || object.fillerType == 70) {
-    glDisable(GL_BLEND);
+    gfx.Disable(GL_BLEND);
     if (object.fillerType == 40) SetSphereMapping(false);
   }
-  if (object.renderType == 10) glEnable(GL_TEXTURE_2D);
+  if (object.renderType == 10) gfx.Enable(GL_TEXTURE_2D);
 }
 
 }  // namespace
 
 void DrawObject(SceneObject& object) {
-  glPushMatrix();
+  gfx.PushMatrix();
   ApplyObjectTransform(object);
   if (!object.hidden && object.material) {
     if (object.useMaterial)
@@ -142,7 +142,7 @@ void DrawObject(SceneObject& object) {
     else
       BeginUnlit();
     if (object.orientType == kCameraFacing) {
-      glPopMatrix();
+      gfx.PopMatrix();
       if (!object.useMaterial) EndUnlit();
       DrawBillboard(object);
       return;
@@ -156,15 +156,15 @@ void DrawObject(SceneObject& object) {
     (facesDrawer ? facesDrawer : DrawObjectFaces)(object, primitive);
     FinishDrawing(object);
   }
-  glPopMatrix();
+  gfx.PopMatrix();
   if (object.fillerType == 50 || object.fillerType == 70 || object.fillerType == 40) SetSphereMapping(false);
   if (object.multitextureReady && object.fillerType == 50) {
     SelectTextureUnit(GL_TEXTURE1_ARB);
-    glDisable(GL_TEXTURE_2D);
+    gfx.Disable(GL_TEXTURE_2D);
     SelectTextureUnit(GL_TEXTURE0_ARB);
-    glEnable(GL_TEXTURE_2D);
+    gfx.Enable(GL_TEXTURE_2D);
   } else if (object.renderType == 2) {
-    glEnable(GL_TEXTURE_2D);
+    gfx.Enable(GL_TEXTURE_2D);
   }
 }
 

@@ -1,4 +1,4 @@
-#include "platform/VKL_GL.h"
+#include "render/VKL_Renderer.h"
 
 #include "render/VKL_DrawVariants.h"
 #include "render/VKL_CornerArrays.h"
@@ -7,10 +7,10 @@
 // consecutive corners across face boundaries; the stencil set by the filled
 // pass keeps them outside the object's silhouette.
 void DrawOutline(SceneObject& object) {
-  glDisable(GL_TEXTURE_2D);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-  glColor4f(1.0f, 1.0f, 1.0f, 0.6f);
+  gfx.Disable(GL_TEXTURE_2D);
+  gfx.Enable(GL_BLEND);
+  gfx.BlendFunc(GL_SRC_ALPHA, GL_ONE);
+  gfx.Color4f(1.0f, 1.0f, 1.0f, 0.6f);
   DrawCornerLines(object);
-  glEnable(GL_TEXTURE_2D);
+  gfx.Enable(GL_TEXTURE_2D);
 }

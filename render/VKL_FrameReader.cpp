@@ -1,6 +1,6 @@
 #include "render/VKL_FrameReader.h"
 
-#include "platform/VKL_GL.h"
+#include "render/VKL_Renderer.h"
 
 #include <cstring>
 
@@ -10,11 +10,11 @@ namespace {
 // bound pack buffer).
 void ReadBack(int width, int height, void* target) {
   GLint readBuffer = GL_BACK;
-  glGetIntegerv(GL_READ_BUFFER, &readBuffer);
-  glReadBuffer(GL_BACK);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, target);
-  glReadBuffer(static_cast<GLenum>(readBuffer));
+  gfx.GetIntegerv(GL_READ_BUFFER, &readBuffer);
+  gfx.ReadBuffer(GL_BACK);
+  gfx.PixelStorei(GL_PACK_ALIGNMENT, 1);
+  gfx.ReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, target);
+  gfx.ReadBuffer(static_cast<GLenum>(readBuffer));
 }
 }  // namespace
 

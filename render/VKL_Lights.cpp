@@ -1,6 +1,6 @@
 #include "render/VKL_Lights.h"
 
-#include "platform/VKL_GL.h"
+#include "render/VKL_Renderer.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -10,26 +10,26 @@
 static bool IsGLLight(int32_t number) { return number >= GL_LIGHT0 && number <= GL_LIGHT7; }
 
 void EnableGLLight(const SceneLight& light) {
-  if (IsGLLight(light.glNumber)) glEnable(light.glNumber);
+  if (IsGLLight(light.glNumber)) gfx.Enable(light.glNumber);
 }
 
 void DisableGLLight(const SceneLight& light) {
-  if (IsGLLight(light.glNumber)) glDisable(light.glNumber);
+  if (IsGLLight(light.glNumber)) gfx.Disable(light.glNumber);
 }
 
 // A spot light hands GL the direction computed at its previous switch-on,
 // then computes the current one for next time.
 void SwitchLight(SceneLight& light, bool on) {
-  glEnable(GL_NORMALIZE);
-  glEnable(GL_AUTO_NORMAL);
+  gfx.Enable(GL_NORMALIZE);
+  gfx.Enable(GL_AUTO_NORMAL);
   light.enabled = on;
   if (!on) {
     DisableGLLight(light);
     return;
   }
-  glShadeModel(GL_SMOOTH);
+  gfx.ShadeModel(GL_SMOOTH);
   if (!light.hasTarget) return;
-  if (IsGLLight(light.glNumber)) glLightfv(light.glNumber, GL_SPOT_DIRECTION, light.spotDirection);
+  if (IsGLLight(light.glNumber)) gfx.Lightfv(light.glNumber, GL_SPOT_DIRECTION, light.spotDirection);
   float d[3];
   for (int i = 0; i < 3; ++i) d[i] = light.target[i] - light.position[i];
   float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
@@ -42,8 +42,8 @@ void SetSpot(SceneLight& light, float exponent, float cutoff) {
   light.spotCutoff = cutoff;
   if (!light.enabled || !IsGLLight(light.glNumber)) return;
   EnableGLLight(light);
-  glLightf(light.glNumber, GL_SPOT_EXPONENT, exponent);
-  glLightf(light.glNumber, GL_SPOT_CUTOFF, cutoff);
+  gfx.Lightf(light.glNumber, GL_SPOT_EXPONENT, exponent);
+  gfx.Lightf(light.glNumber, GL_SPOT_CUTOFF, cutoff);
 }
 
 // Integer arithmetic truncating toward zero throughout, so small ranges stop
@@ -68,12 +68,12 @@ void ApplyLight(const SceneLight& light) {
     DisableGLLight(light);
     return;
   }
-  glEnable(GL_LIGHTING);
+  gfx.Enable(GL_LIGHTING);
   EnableGLLight(light);
-  glLightf(light.glNumber, GL_SPOT_EXPONENT, light.spotExponent);
-  glLightf(light.glNumber, GL_SPOT_CUTOFF, light.spotCutoff);
-  glLightfv(light.glNumber, GL_AMBIENT, light.ambient);
-  glLightfv(light.glNumber, GL_DIFFUSE, light.diffuse);
-  glLightfv(light.glNumber, GL_SPECULAR, light.specular);
-  glLightfv(light.glNumber, GL_POSITION, light.position);
+  gfx.Lightf(light.glNumber, GL_SPOT_EXPONENT, light.spotExponent);
+  gfx.Lightf(light.glNumber, GL_SPOT_CUTOFF, light.spotCutoff);
+  gfx.Lightfv(light.glNumber, GL_AMBIENT, light.ambient);
+  gfx.Lightfv(light.glNumber, GL_DIFFUSE, light.diffuse);
+  gfx.Lightfv(light.glNumber, GL_SPECULAR, light.specular);
+  gfx.Lightfv(light.glNumber, GL_POSITION, light.position);
 }

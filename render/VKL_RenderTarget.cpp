@@ -1,4 +1,5 @@
 #include "render/VKL_RenderTarget.h"
+#include "render/VKL_Renderer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -59,16 +60,16 @@ void RenderTarget::CreateTarget(int targetWidth, int targetHeight, int, int, int
 // filtering, the driver's best anisotropy, repeat wrap (the wobble relies on
 // it), and the composites' sampler. The image comes with the first capture.
 void RenderTarget::CreateFrameTextures() {
-  glGenTextures(textureCount, frameTextures);
-  glBindTexture(GL_TEXTURE_2D, frameTextures[0]);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  gfx.GenTextures(textureCount, frameTextures);
+  gfx.BindTexture(GL_TEXTURE_2D, frameTextures[0]);
+  gfx.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  gfx.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gfx.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  gfx.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
   if (DisplayHasExtension("GL_EXT_texture_filter_anisotropic")) {
     GLfloat maxAnisotropy = 1.0f;
-    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAnisotropy);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, maxAnisotropy);
+    gfx.GetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAnisotropy);
+    gfx.TexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, maxAnisotropy);
   }
   if (LoadSamplerFunctions(&samplerFunctions)) compositeSampler = CreateLinearRepeatSampler(samplerFunctions);
 }
@@ -84,8 +85,8 @@ void RenderTarget::OpenTargetBuffer() {
     if (framebuffer != 0) return;
     // Named, since a machine without its graphics card's driver gets a
     // generic one (Windows' "GDI Generic", OpenGL 1.1) that has none.
-    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const char* renderer = reinterpret_cast<const char*>(gfx.GetString(GL_RENDERER));
+    const char* version = reinterpret_cast<const char*>(gfx.GetString(GL_VERSION));
     char text[256];
     std::snprintf(text, sizeof text,
                   "No framebuffer object in the OpenGL driver \"%s\" (OpenGL %s): the frame is drawn in the "
@@ -98,17 +99,17 @@ void RenderTarget::OpenTargetBuffer() {
 }
 
 void RenderTarget::SetInitialTargetState() {
-  glViewport(0, 0, width, height);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glEnable(GL_RESCALE_NORMAL);
-  glEnable(GL_BLEND);
-  glEnable(GL_TEXTURE_2D);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glShadeModel(GL_SMOOTH);
-  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-  glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-  glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-  glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+  gfx.Viewport(0, 0, width, height);
+  gfx.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  gfx.Enable(GL_RESCALE_NORMAL);
+  gfx.Enable(GL_BLEND);
+  gfx.Enable(GL_TEXTURE_2D);
+  gfx.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  gfx.ShadeModel(GL_SMOOTH);
+  gfx.ClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  gfx.Hint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+  gfx.TexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+  gfx.TexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
 }
 
 void RenderTarget::ReleaseTarget() {
@@ -121,7 +122,7 @@ void RenderTarget::ReleaseTarget() {
     DisplayDeleteContext(targetContext);
   }
   if (renderbuffers[0] != 0) framebufferFunctions.deleteRenderbuffers(2, renderbuffers);
-  glDeleteTextures(textureCount, frameTextures);
+  gfx.DeleteTextures(textureCount, frameTextures);
   if (compositeSampler != 0) samplerFunctions.deleteSamplers(1, &compositeSampler);
   targetContext = nullptr;
   framebuffer = 0;
@@ -136,33 +137,33 @@ void RenderTarget::BeginFrame(bool clear) {
     framebufferFunctions.bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   } else {
     // The window's back buffer: the composite may have changed the viewport.
-    glViewport(0, 0, width, height);
+    gfx.Viewport(0, 0, width, height);
   }
   if (!clear) return;
   // The depth is cleared even when the last frame left depth writes off (a
   // distortion does), so no depth outlives its frame.
   GLboolean depthWrites = GL_TRUE;
-  glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
-  glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glDepthMask(depthWrites);
+  gfx.GetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+  gfx.DepthMask(GL_TRUE);
+  gfx.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  gfx.DepthMask(depthWrites);
 }
 
 void RenderTarget::CaptureFrame() {
   BindFrameTexture();
-  glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 0, 0, width, height, 0);
+  gfx.CopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 0, 0, width, height, 0);
 }
 
 void RenderTarget::BindFrameTexture() {
-  glEnable(GL_TEXTURE_2D);
-  glBindTexture(GL_TEXTURE_2D, frameTextures[0]);
+  gfx.Enable(GL_TEXTURE_2D);
+  gfx.BindTexture(GL_TEXTURE_2D, frameTextures[0]);
 }
 
 void RenderTarget::EndFrame() {
   DisplayMakeCurrent(windowContext);
   // A frame drawn in the window's back buffer is cleared away again, so the
   // composite lands on a cleared window as it does with a framebuffer.
-  if (framebuffer == 0) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (framebuffer == 0) gfx.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 void RenderTarget::GetSize(int* outWidth, int* outHeight) const {

@@ -1,4 +1,5 @@
 #include "render/VKL_RenderTargetGL.h"
+#include "render/VKL_Renderer.h"
 
 #include <cstdio>
 
@@ -9,7 +10,7 @@ namespace {
 // Whether the current context's GL version ("4.5 (Compatibility...") is at
 // least major.minor.
 bool ContextVersionAtLeast(int major, int minor) {
-  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  const char* version = reinterpret_cast<const char*>(gfx.GetString(GL_VERSION));
   int haveMajor = 0, haveMinor = 0;
   if (!version || std::sscanf(version, "%d.%d", &haveMajor, &haveMinor) != 2) return false;
   return haveMajor > major || (haveMajor == major && haveMinor >= minor);

@@ -1,6 +1,6 @@
 #include "render/VKL_ScenePass.h"
 
-#include "platform/VKL_GL.h"
+#include "render/VKL_Renderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,23 +34,23 @@ static float FarPlane(const SceneCamera& camera, float farFactor) {
 
 static void SetDepthState(bool noDepthTest) {
   if (!noDepthTest) {
-    glEnable(GL_CULL_FACE);
-    glDepthFunc(GL_LESS);
-    glDepthMask(GL_FALSE);
-    glClearDepth(1.0);
-    glEnable(GL_DEPTH_TEST);
+    gfx.Enable(GL_CULL_FACE);
+    gfx.DepthFunc(GL_LESS);
+    gfx.DepthMask(GL_FALSE);
+    gfx.ClearDepth(1.0);
+    gfx.Enable(GL_DEPTH_TEST);
   } else {
-    glDepthFunc(GL_NOTEQUAL);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_DEPTH_TEST);
+    gfx.DepthFunc(GL_NOTEQUAL);
+    gfx.DepthMask(GL_FALSE);
+    gfx.Disable(GL_DEPTH_TEST);
   }
 }
 
 static void ApplyCamera(const SceneCamera& camera, const float up[3]) {
-  glRotatef(camera.rollZ, 0.0f, 0.0f, 1.0f);
-  glRotatef(camera.turnY, 0.0f, 1.0f, 0.0f);
-  glRotatef(camera.tiltX, 1.0f, 0.0f, 0.0f);
-  gluLookAt(camera.position[0], camera.position[1], camera.position[2], camera.target[0], camera.target[1],
+  gfx.Rotatef(camera.rollZ, 0.0f, 0.0f, 1.0f);
+  gfx.Rotatef(camera.turnY, 0.0f, 1.0f, 0.0f);
+  gfx.Rotatef(camera.tiltX, 1.0f, 0.0f, 0.0f);
+  gfx.LookAt(camera.position[0], camera.position[1], camera.position[2], camera.target[0], camera.target[1],
             camera.target[2], up[0], up[1], up[2]);
 }
 
@@ -65,11 +65,11 @@ static void DrawObjects(Scene3D& scene) {
     }
     bool sphereMapped = object.fillerType == 30 || object.fillerType == 40;
     if (sphereMapped) SetSphereMapping(true);
-    if (object.fillerType == 40) glEnable(GL_BLEND);
+    if (object.fillerType == 40) gfx.Enable(GL_BLEND);
     if (object.twoSided)
-      glDisable(GL_CULL_FACE);
+      gfx.Disable(GL_CULL_FACE);
     else
-      glEnable(GL_CULL_FACE);
+      gfx.Enable(GL_CULL_FACE);
     DrawObject(object);
     if (sphereMapped) SetSphereMapping(false);
   }
@@ -77,12 +77,12 @@ static void DrawObjects(Scene3D& scene) {
 
 // Glow sprites and lens flares are drawn additively over every object.
 static void BeginLightEffects() {
-  glDisable(GL_CULL_FACE);
-  glPushAttrib(GL_LIGHTING_BIT);
-  glDisable(GL_LIGHTING);
-  glDisable(GL_COLOR_MATERIAL);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_ONE, GL_ONE);
+  gfx.Disable(GL_CULL_FACE);
+  gfx.PushAttrib(GL_LIGHTING_BIT);
+  gfx.Disable(GL_LIGHTING);
+  gfx.Disable(GL_COLOR_MATERIAL);
+  gfx.Enable(GL_BLEND);
+  gfx.BlendFunc(GL_ONE, GL_ONE);
 }
 
 // Restricts drawing to the smallest box that holds every pixel the flares'
@@ -99,27 +99,27 @@ static void ScissorToCoverPixels(const Scene3D& scene) {
     right = first ? x : std::max(right, x);
     top = first ? y : std::max(top, y);
   }
-  glScissor(left, bottom, right - left + 1, top - bottom + 1);
-  glEnable(GL_SCISSOR_TEST);
+  gfx.Scissor(left, bottom, right - left + 1, top - bottom + 1);
+  gfx.Enable(GL_SCISSOR_TEST);
 }
 
 int Scene3D::DrawScene() {
   SetDepthState(noDepthTest);
   SetSphereMapping(false);
 
-  glPushMatrix();
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
+  gfx.PushMatrix();
+  gfx.MatrixMode(GL_PROJECTION);
+  gfx.LoadIdentity();
   // A camera count without a camera array (a scene not loaded) draws nothing.
   const bool hasCamera = cameraCount > 0 && cameras;
   if (hasCamera) {
     const SceneCamera& camera = ActiveCamera(*this);
-    gluPerspective(camera.fov, aspectRatio, nearPlane, FarPlane(camera, farFactor));
+    gfx.Perspective(camera.fov, aspectRatio, nearPlane, FarPlane(camera, farFactor));
   }
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
+  gfx.MatrixMode(GL_MODELVIEW);
+  gfx.LoadIdentity();
   if (!hasCamera) {
-    glPopMatrix();
+    gfx.PopMatrix();
     return 0;
   }
 
@@ -128,7 +128,7 @@ int Scene3D::DrawScene() {
   if (fogEnabled)
     fog.ApplyFog();
   else
-    glDisable(GL_FOG);
+    gfx.Disable(GL_FOG);
   // The objects keep the matrices: the coverage tests below use these.
   if (coverPixelsOnly) ScissorToCoverPixels(*this);
   DrawObjects(*this);
@@ -141,9 +141,9 @@ int Scene3D::DrawScene() {
   for (uint32_t i = 0; i < lightCount; ++i) {
     SceneLight& light = lights[i];
     if (light.glowEnabled && light.glowVisible) {
-      glBindTexture(GL_TEXTURE_2D, textureNames[kGlowTextureA]);
+      gfx.BindTexture(GL_TEXTURE_2D, textureNames[kGlowTextureA]);
       DrawGlowA(light);
-      glBindTexture(GL_TEXTURE_2D, textureNames[kGlowTextureB]);
+      gfx.BindTexture(GL_TEXTURE_2D, textureNames[kGlowTextureB]);
       DrawGlowB(light);
     }
     if (light.flareVisible) DrawFlareElements(light, camera.position, camera.target);
@@ -151,14 +151,14 @@ int Scene3D::DrawScene() {
   DrawParticleSystems(*this);
   for (const StrandSystem& strand : strands) strand.DrawStrands();
 
-  glDisable(GL_BLEND);
-  glDepthMask(GL_TRUE);
-  glEnable(GL_LIGHTING);
-  glPopAttrib();
-  glEnable(GL_DEPTH_TEST);
-  glEnable(GL_CULL_FACE);
-  if (coverPixelsOnly) glDisable(GL_SCISSOR_TEST);
-  glPopMatrix();
+  gfx.Disable(GL_BLEND);
+  gfx.DepthMask(GL_TRUE);
+  gfx.Enable(GL_LIGHTING);
+  gfx.PopAttrib();
+  gfx.Enable(GL_DEPTH_TEST);
+  gfx.Enable(GL_CULL_FACE);
+  if (coverPixelsOnly) gfx.Disable(GL_SCISSOR_TEST);
+  gfx.PopMatrix();
   return static_cast<int>(cameraCount);
 }
 
@@ -173,14 +173,14 @@ void SetViewport(Scene3D& scene, int x, int y, float width, float height, int co
   scene.viewport[2] = static_cast<int32_t>(width);
   scene.viewport[3] = static_cast<int32_t>(height);
   scene.aspectRatio = width / height;
-  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  gfx.ClearColor(0.0f, 0.0f, 0.0f, 0.0f);
 }
 
 void Scene3D::ActivateSceneState() {
   activeCamera = 0;
   for (uint32_t i = 0; i < objectCount; ++i) objects[i].smoothShading = true;
-  for (int i = 0; i < 8; ++i) glDisable(GL_LIGHT0 + i);
-  glEnable(GL_LIGHTING);
+  for (int i = 0; i < 8; ++i) gfx.Disable(GL_LIGHT0 + i);
+  gfx.Enable(GL_LIGHTING);
   for (uint32_t i = 0; i < lightCount; ++i) {
     SceneLight& light = lights[i];
     SetGlowRange(light, glowBaseSize, glowBaseSize - 20.0f, glowBaseSize, glowBaseSize - 20.0f);
@@ -194,15 +194,15 @@ void Scene3D::ActivateSceneState() {
   if (fogEnabled)
     fog.ApplyFog();
   else
-    glDisable(GL_FOG);
-  glEnable(GL_DEPTH_TEST);
-  glEnable(GL_CULL_FACE);
-  glCullFace(GL_BACK);
-  glEnable(GL_TEXTURE_2D);
-  glShadeModel(GL_SMOOTH);
-  glEnable(GL_LIGHTING);
-  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-  glDepthFunc(GL_ALWAYS);
-  glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    gfx.Disable(GL_FOG);
+  gfx.Enable(GL_DEPTH_TEST);
+  gfx.Enable(GL_CULL_FACE);
+  gfx.CullFace(GL_BACK);
+  gfx.Enable(GL_TEXTURE_2D);
+  gfx.ShadeModel(GL_SMOOTH);
+  gfx.Enable(GL_LIGHTING);
+  gfx.ClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  gfx.DepthFunc(GL_ALWAYS);
+  gfx.Hint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+  gfx.PolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 }

@@ -1,6 +1,6 @@
 #include "render/VKL_StrandSystem.h"
 
-#include "platform/VKL_GL.h"
+#include "render/VKL_Renderer.h"
 
 #include <algorithm>
 
@@ -85,27 +85,27 @@ void StrandSystem::StrandUpdate() {
 
 void StrandSystem::DrawStrands() const {
   if (!active || anchored) return;
-  glPushMatrix();
-  glLoadIdentity();
-  glTranslatef(basePoint[0], basePoint[1], basePoint[2]);
-  glEnable(GL_TEXTURE_GEN_S);
-  glEnable(GL_TEXTURE_GEN_T);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_ONE, GL_ONE);
-  glLineWidth(3.0f);
-  glDisable(GL_LIGHTING);
+  gfx.PushMatrix();
+  gfx.LoadIdentity();
+  gfx.Translatef(basePoint[0], basePoint[1], basePoint[2]);
+  gfx.Enable(GL_TEXTURE_GEN_S);
+  gfx.Enable(GL_TEXTURE_GEN_T);
+  gfx.Enable(GL_BLEND);
+  gfx.BlendFunc(GL_ONE, GL_ONE);
+  gfx.LineWidth(3.0f);
+  gfx.Disable(GL_LIGHTING);
   for (int k = 0; k < strandCount; ++k) {
-    glBegin(GL_LINE_STRIP);
+    gfx.Begin(GL_LINE_STRIP);
     for (int n = 0; n < pointCount; ++n) {
       const GridVertex& p = Point(k, n);
-      glColor4f(0.3f, 0.5f, 0.7f, 0.5f);
-      glVertex3f(p.x, p.y, p.z);
+      gfx.Color4f(0.3f, 0.5f, 0.7f, 0.5f);
+      gfx.Vertex3f(p.x, p.y, p.z);
     }
-    glEnd();
+    gfx.End();
   }
-  glPopMatrix();
+  gfx.PopMatrix();
   // Sphere mapping ends with the strands, so the flash overlays drawn after
   // the scene keep their own texture coordinates.
-  glDisable(GL_TEXTURE_GEN_S);
-  glDisable(GL_TEXTURE_GEN_T);
+  gfx.Disable(GL_TEXTURE_GEN_S);
+  gfx.Disable(GL_TEXTURE_GEN_T);
 }

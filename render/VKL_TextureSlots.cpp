@@ -1,6 +1,6 @@
 #include "render/VKL_TextureSlots.h"
 
-#include "platform/VKL_GL.h"
+#include "render/VKL_Renderer.h"
 
 void BindTextureSlot(const SceneObject& object, int slot) {
   GLuint name = 0;
@@ -9,17 +9,17 @@ void BindTextureSlot(const SceneObject& object, int slot) {
     uint32_t texture = material->slots[slot].texture;
     if (texture < kTextureNameCount) name = object.textureNames[texture];
   }
-  glBindTexture(GL_TEXTURE_2D, name);
+  gfx.BindTexture(GL_TEXTURE_2D, name);
 }
 
 void SetSphereMapping(bool on) {
   if (on) {
-    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-    glEnable(GL_TEXTURE_GEN_S);
-    glEnable(GL_TEXTURE_GEN_T);
+    gfx.TexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+    gfx.TexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+    gfx.Enable(GL_TEXTURE_GEN_S);
+    gfx.Enable(GL_TEXTURE_GEN_T);
   } else {
-    glDisable(GL_TEXTURE_GEN_S);
-    glDisable(GL_TEXTURE_GEN_T);
+    gfx.Disable(GL_TEXTURE_GEN_S);
+    gfx.Disable(GL_TEXTURE_GEN_T);
   }
 }

@@ -1,4 +1,5 @@
 #include "render/VKL_TextureUnits.h"
+#include "render/VKL_Renderer.h"
 
 #include "platform/VKL_Display.h"
 #include "scene3d/VKL_Extensions.h"
@@ -11,7 +12,7 @@ void MultiTexCoord(GLenum unit, float u, float v) {
   if (glExtensions.MultiTexCoord2fARB)
     glExtensions.MultiTexCoord2fARB(unit, u, v);
   else if (unit == GL_TEXTURE0_ARB)
-    glTexCoord2f(u, v);
+    gfx.TexCoord2f(u, v);
 }
 
 bool TexgenEmbossListed() { return DisplayHasExtension("GL_NV_texgen_emboss"); }

@@ -1,4 +1,5 @@
 #include "scene3d/VKL_Extensions.h"
+#include "render/VKL_Renderer.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -10,7 +11,7 @@
 GLExtensionEntryPoints glExtensions;
 
 namespace {
-const char* ContextExtensions() { return reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)); }
+const char* ContextExtensions() { return reinterpret_cast<const char*>(gfx.GetString(GL_EXTENSIONS)); }
 
 const GLExtensionLoader kPlatformLoader = {ContextExtensions, DisplayGetProcAddress};
 const GLExtensionLoader* loader = &kPlatformLoader;

@@ -1,4 +1,4 @@
-#include "platform/VKL_GL.h"
+#include "render/VKL_Renderer.h"
 
 #include <cmath>
 #include <cstdint>
@@ -37,7 +37,7 @@ bool SetSceneHandledProperty(SceneObject& o, const char* property, float value) 
   else if (Is(property, "OPACITY")) o.opacity = value;
   else if (Is(property, "LINE_WIDTH")) {
     o.lineWidth = value;
-    if (value > 1.0f) glLineWidth(12.0f);
+    if (value > 1.0f) gfx.LineWidth(12.0f);
   } else {
     return false;
   }

@@ -1,6 +1,6 @@
 // The scene texture set-up: GL textures for every material slot and the two
 // glow pictures, and each object bound to its material.
-#include "platform/VKL_GL.h"
+#include "render/VKL_Renderer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -45,8 +45,8 @@ uint8_t* DecodeGlowPicture(const char* path, int* width, int* height, size_t* by
 }  // namespace
 
 void Scene3D::ReleaseTextures() {
-  if (materialTextureCount > 0) glDeleteTextures(static_cast<GLsizei>(materialTextureCount), textureNames);
-  if (glowTexturesMade) glDeleteTextures(2, &textureNames[kGlowTextureA]);
+  if (materialTextureCount > 0) gfx.DeleteTextures(static_cast<GLsizei>(materialTextureCount), textureNames);
+  if (glowTexturesMade) gfx.DeleteTextures(2, &textureNames[kGlowTextureA]);
   materialTextureCount = 0;
   glowTexturesMade = false;
   ReleaseGlowPictures();
@@ -68,13 +68,13 @@ void Scene3D::ReleaseGlowPictures() {
 
 void Scene3D::SetupTextures() {
   ReleaseTextures();
-  glEnable(GL_TEXTURE_2D);
+  gfx.Enable(GL_TEXTURE_2D);
 
   // The reader refuses scenes that need more than the table's 64 entries.
   uint32_t count = 0;
   for (uint32_t i = 0; i < materialCount; ++i) count += materials[i].TextureCount();
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  if (count > 0) glGenTextures(static_cast<GLsizei>(count), textureNames);
+  gfx.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  if (count > 0) gfx.GenTextures(static_cast<GLsizei>(count), textureNames);
   materialTextureCount = count;
 
   // Each slot is uploaded with the size its own picture was decoded at, so
@@ -96,7 +96,7 @@ void Scene3D::SetupTextures() {
     objects[i].SetTextureNames(textureNames);
   }
 
-  glGenTextures(2, &textureNames[kGlowTextureA]);
+  gfx.GenTextures(2, &textureNames[kGlowTextureA]);
   glowTexturesMade = true;
   for (int k = 0; k < 2; ++k) {
     int width = 0, height = 0;

@@ -1,6 +1,6 @@
 #include "textures/VKL_TextureUpload.h"
 
-#include "platform/VKL_GL.h"
+#include "render/VKL_Renderer.h"
 
 namespace {
 struct UploadRule {
@@ -31,17 +31,17 @@ UploadRule RuleFor(TextureUse use) {
 void UploadPicture(TextureUse use, unsigned int name, int width, int height, const unsigned char* pixels) {
   const UploadRule rule = RuleFor(use);
   if (rule.flareSize) width = height = kLensFlareTextureSize;
-  glBindTexture(GL_TEXTURE_2D, name);
+  gfx.BindTexture(GL_TEXTURE_2D, name);
   if (rule.wrap) {
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, rule.wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, rule.wrap);
+    gfx.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, rule.wrap);
+    gfx.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, rule.wrap);
   }
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, rule.minFilter);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, rule.magFilter);
-  if (rule.modulate) glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  gfx.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, rule.minFilter);
+  gfx.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, rule.magFilter);
+  if (rule.modulate) gfx.TexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
   // Rows are packed without padding; the setting belongs to the current
   // context, so it is made here for every upload.
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, 3, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels);
-  if (rule.mipmaps) gluBuild2DMipmaps(GL_TEXTURE_2D, 3, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels);
+  gfx.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  gfx.TexImage2D(GL_TEXTURE_2D, 0, 3, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels);
+  if (rule.mipmaps) gfx.Build2DMipmapsRGB(width, height, pixels);
 }

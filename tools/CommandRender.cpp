@@ -1,7 +1,7 @@
 // vesk-tool render: draws one V3D scene headless through the scene pass and
 // writes the frame as PNG, so an author can look at an export without
 // building a show.
-#include "platform/VKL_GL.h"
+#include "render/VKL_Renderer.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -154,13 +154,13 @@ int RenderScene(const RenderOptions& o) {
   GoToFrame(scene, o.frame);
   scene.SelectCamera(static_cast<uint8_t>(o.camera));
 
-  glViewport(0, 0, o.width, o.height);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  gfx.Viewport(0, 0, o.width, o.height);
+  gfx.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   scene.DrawScene();
-  glFinish();
+  gfx.Finish();
   std::vector<uint8_t> pixels(static_cast<size_t>(o.width) * o.height * 3);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, o.width, o.height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+  gfx.PixelStorei(GL_PACK_ALIGNMENT, 1);
+  gfx.ReadPixels(0, 0, o.width, o.height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
   return SavePicture(o.output, pixels, o.width, o.height) ? 0 : 1;
 }
 
