@@ -86,6 +86,10 @@ const char* ApplyData(CommandLine& line, const char* value) {
   return nullptr;
 }
 
+const char* ApplyRenderer(CommandLine& line, const char* value) {
+  return RendererKindFromName(value, &line.renderer) ? nullptr : "gl1 or gles2";
+}
+
 const CommandOption* FindOption(const char* name, size_t length) {
   for (int i = 0; i < kCommandOptionCount; ++i) {
     const CommandOption& option = kCommandOptions[i];
@@ -107,6 +111,7 @@ const CommandOption kCommandOptions[] = {
     {"--author", nullptr, "F12 opens the author's console over the show", ApplyAuthor},
     {"--audio-offset", "MS", "the picture follows the sound by MS ms (negative: leads)", ApplyAudioOffset},
     {"--data", "DIR", "the folder that holds escena/", ApplyData},
+    {"--renderer", "NAME", "draw with gl1 (fixed-function OpenGL, default) or gles2 (shaders)", ApplyRenderer},
     {"--capture", "DIR", "render the show headless into DIR: PNG frames, WAV, MP4", ApplyCaptureFolder},
     {"--fps", "N", "capture frame rate: 30 (default), 29.97, 60000/1001 ...", ApplyCaptureFps},
     {"--start", "S", "capture from S seconds of music (default: the show's start)", ApplyCaptureStart},

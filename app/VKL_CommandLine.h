@@ -2,6 +2,7 @@
 #include <string>
 
 #include "app/VKL_CaptureSettings.h"
+#include "render/VKL_Renderer.h"
 
 // What the command line asked for. With no options the program behaves as
 // designed: setup dialog, then the show.
@@ -18,6 +19,7 @@ struct CommandLine {
   bool author = false;   // --author: the author's console (F12) even without keyboard recording
   int audioOffsetMs = 0;  // --audio-offset: the picture follows the sound by this much
   std::string dataDir;  // --data; empty when not given
+  RendererKind renderer = RendererKind::kGL1;  // --renderer
   CaptureSettings capture;  // --capture, --fps, --start, --seconds
 };
 

@@ -4,6 +4,7 @@
 #include "app/VKL_Shell.h"
 #include "engine/VKL_DemoEngine.h"
 #include "platform/VKL_Program.h"
+#include "render/VKL_Renderer.h"
 
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
   }
   if (!CheckCaptureOptions(line)) return 2;
   if (const int status = EnterDataFolder(line.dataDir)) return status;
+  SelectRenderer(line.renderer);
   if (!line.capture.folder.empty()) return RunCapture(demoEngine, line);
   return RunShell(demoEngine, line);
 }

@@ -56,9 +56,7 @@ void FlareCoverStep(SceneLight& light) {
   GLint x = 0, y = 0;
   double wz = 0.0;
   if (!CoverPoint(light, &x, &y, &wz)) return;
-  float storedDepth = 0.0f;
-  gfx.ReadPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &storedDepth);
-  const bool covered = storedDepth < wz;
+  const bool covered = gfx.DepthIsNearer(x, y, wz);
   if (covered) {
     light.glowGrowingA = false;
     light.glowGrowingB = false;

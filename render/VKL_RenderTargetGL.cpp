@@ -2,6 +2,7 @@
 #include "render/VKL_Renderer.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "platform/VKL_Display.h"
 
@@ -14,6 +15,13 @@ bool ContextVersionAtLeast(int major, int minor) {
   int haveMajor = 0, haveMinor = 0;
   if (!version || std::sscanf(version, "%d.%d", &haveMajor, &haveMinor) != 2) return false;
   return haveMajor > major || (haveMajor == major && haveMinor >= minor);
+}
+
+// OpenGL ES names its version "OpenGL ES 3.2 ..."; framebuffer objects are
+// part of every version of it.
+bool ESContext() {
+  const char* version = reinterpret_cast<const char*>(gfx.GetString(GL_VERSION));
+  return version && std::strncmp(version, "OpenGL ES", 9) == 0;
 }
 
 template <typename Function>
@@ -40,7 +48,7 @@ bool FetchFramebuffer(FramebufferFunctions* f, const char* suffix) {
 
 bool LoadFramebufferFunctions(FramebufferFunctions* functions) {
   const char* suffix = nullptr;
-  if (ContextVersionAtLeast(3, 0) || DisplayHasExtension("GL_ARB_framebuffer_object")) {
+  if (ESContext() || ContextVersionAtLeast(3, 0) || DisplayHasExtension("GL_ARB_framebuffer_object")) {
     suffix = "";
   } else if (DisplayHasExtension("GL_EXT_framebuffer_object") && DisplayHasExtension("GL_EXT_packed_depth_stencil")) {
     suffix = "EXT";

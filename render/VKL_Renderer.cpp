@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/VKL_Display.h"
+
 #include "render/gl1/VKL_RendererGL1.h"
 #include "render/gles2/VKL_RendererGLES2.h"
 
@@ -11,7 +13,13 @@ RendererKind selected = RendererKind::kGL1;
 
 void SelectRenderer(RendererKind kind) {
   selected = kind;
-  gfx = kind == RendererKind::kGLES2 ? GLES2Renderer() : kGL1Renderer;
+  DisplayUseES2Contexts(kind == RendererKind::kGLES2);
+  if (kind == RendererKind::kGLES2) {
+    gfx = GLES2Renderer();
+  } else {
+    DisplaySetContextListener(nullptr);
+    gfx = kGL1Renderer;
+  }
 }
 
 RendererKind SelectedRenderer() { return selected; }

@@ -52,6 +52,8 @@ struct Renderer {
   void (*GetIntegerv)(GLenum name, GLint* values);
   void (*GetBooleanv)(GLenum name, GLboolean* values);
   const GLubyte* (*GetString)(GLenum name);
+  // An extension entry point the back end offers (null when it has none).
+  void* (*ProcAddress)(const char* name);
 
   // Lighting, material and fog.
   void (*Lightf)(GLenum light, GLenum name, GLfloat value);
@@ -105,6 +107,9 @@ struct Renderer {
   // Reading pixels.
   void (*ReadBuffer)(GLenum buffer);
   void (*ReadPixels)(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels);
+  // Whether the depth buffer at window pixel (x, y) holds a depth nearer
+  // than `depth` (window depth, 0 to 1).
+  bool (*DepthIsNearer)(GLint x, GLint y, double depth);
 };
 
 // The calls of the back end in use.

@@ -13,7 +13,8 @@ GLExtensionEntryPoints glExtensions;
 namespace {
 const char* ContextExtensions() { return reinterpret_cast<const char*>(gfx.GetString(GL_EXTENSIONS)); }
 
-const GLExtensionLoader kPlatformLoader = {ContextExtensions, DisplayGetProcAddress};
+void* BackEndProcAddress(const char* name) { return gfx.ProcAddress(name); }
+const GLExtensionLoader kPlatformLoader = {ContextExtensions, BackEndProcAddress};
 const GLExtensionLoader* loader = &kPlatformLoader;
 
 const char kCaption[] = "Vkl error graver!";

@@ -2,6 +2,8 @@
 // the reference the other back end is held to, and the one in place at start.
 #include "render/gl1/VKL_RendererGL1.h"
 
+#include "platform/VKL_Display.h"
+
 constexpr Renderer kGL1Table = {
     .Enable = [](GLenum cap) { glEnable(cap); },
     .Disable = [](GLenum cap) { glDisable(cap); },
@@ -44,6 +46,7 @@ constexpr Renderer kGL1Table = {
     .GetIntegerv = [](GLenum name, GLint* values) { glGetIntegerv(name, values); },
     .GetBooleanv = [](GLenum name, GLboolean* values) { glGetBooleanv(name, values); },
     .GetString = [](GLenum name) { return glGetString(name); },
+    .ProcAddress = DisplayGetProcAddress,
     .Lightf = [](GLenum light, GLenum name, GLfloat value) { glLightf(light, name, value); },
     .Lightfv = [](GLenum light, GLenum name, const GLfloat* values) { glLightfv(light, name, values); },
     .Materialfv = [](GLenum face, GLenum name, const GLfloat* values) { glMaterialfv(face, name, values); },
@@ -97,6 +100,12 @@ constexpr Renderer kGL1Table = {
     .ReadBuffer = [](GLenum buffer) { glReadBuffer(buffer); },
     .ReadPixels = [](GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
                      void* pixels) { glReadPixels(x, y, width, height, format, type, pixels); },
+    .DepthIsNearer =
+        [](GLint x, GLint y, double depth) {
+          float stored = 0.0f;
+          glReadPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &stored);
+          return stored < depth;
+        },
 };
 
 const Renderer kGL1Renderer = kGL1Table;

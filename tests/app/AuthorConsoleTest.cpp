@@ -23,6 +23,7 @@
 #include "textures/VKL_PictureLimits.h"
 #include "tools/authoring/ShowArrangement.h"
 #include "tools/authoring/ShowMaker.h"
+#include "render/VKL_Renderer.h"
 
 namespace fs = std::filesystem;
 
@@ -126,10 +127,10 @@ class AuthorConsoleTest : public testing::Test {
     const int scene = engine->currentScene;
     Shown s{scene, scene >= 0 ? engine->scenes[scene].currentFrame : -1.0f, engine->flashes[kFlashSlot].alpha,
             engine->soundSys.GetPosition(), std::vector<uint8_t>(kWidth * kHeight * 3)};
-    glReadBuffer(GL_FRONT);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, s.pixels.data());
-    glReadBuffer(GL_BACK);
+    gfx.ReadBuffer(GL_FRONT);
+    gfx.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gfx.ReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, s.pixels.data());
+    gfx.ReadBuffer(GL_BACK);
     shown.push_back(std::move(s));
   }
 
@@ -268,14 +269,14 @@ TEST_F(AuthorConsoleTest, SeekingBackwardAndForwardLandsOnTheFramesOfTheRunFromZ
 TEST_F(AuthorConsoleTest, RebuildingTheShowGivesBackEveryTextureAndPictureItHeld) {
   Run(3);
   GLuint probe = 0;
-  glGenTextures(1, &probe);
-  glDeleteTextures(1, &probe);
+  gfx.GenTextures(1, &probe);
+  gfx.DeleteTextures(1, &probe);
   const int textures = LiveTextures(probe);
   const int64_t pictures = PictureBytesHeld();
   ASSERT_GT(textures, 10);
   for (int i = 0; i < 3; ++i) SeekToFrame(6);
-  glGenTextures(1, &probe);
-  glDeleteTextures(1, &probe);
+  gfx.GenTextures(1, &probe);
+  gfx.DeleteTextures(1, &probe);
   EXPECT_EQ(LiveTextures(probe), textures);
   EXPECT_EQ(PictureBytesHeld(), pictures);
 }

@@ -8,6 +8,7 @@
 
 #include "platform/VKL_Display.h"
 #include "platform/VKL_Notify.h"
+#include "render/VKL_Renderer.h"
 
 namespace {
 class DisplayWindow : public testing::Test {
@@ -28,7 +29,7 @@ TEST_F(DisplayWindow, OpensAWindowWithACurrentContextAndNoCursor) {
   EXPECT_EQ(width, 400);
   EXPECT_EQ(height, 300);
   EXPECT_NE(SDL_GL_GetCurrentContext(), nullptr);
-  EXPECT_NE(glGetString(GL_VERSION), nullptr);
+  EXPECT_NE(gfx.GetString(GL_VERSION), nullptr);
   EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
   CloseDisplayWindow();
   EXPECT_FALSE(DisplayHasWindow());

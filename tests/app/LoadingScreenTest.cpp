@@ -8,6 +8,7 @@
 #include "support/ScratchDir.h"
 #include "textures/PictureFixtures.h"
 #include "tools/authoring/V2DWriter.h"
+#include "render/VKL_Renderer.h"
 
 namespace {
 // Runs the test inside a fresh working directory holding escena/.
@@ -27,13 +28,13 @@ TEST(LoadingScreen, BlacksOutAndShowsTheBandAcrossTheScreen) {
   V2DWriter writer;
   writer.Add("loading", 0, SolidJpeg(32, 8, 250, 250, 250));
   ASSERT_TRUE(writer.Save("escena/load.v2d"));
-  glClearColor(1, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
+  gfx.ClearColor(1, 0, 0, 1);
+  gfx.Clear(GL_COLOR_BUFFER_BIT);
 
   ShowLoadingScreen(64, 48);
   // The band is 64 x 16 with its top 24 pixels below the top of the screen,
   // so it covers GL rows 8 to 23; the rest is black.
-  glReadBuffer(GL_FRONT);
+  gfx.ReadBuffer(GL_FRONT);
   const std::vector<uint8_t> band = gl.ReadPixel(32, 16);
   EXPECT_NEAR(band[0], 250 * 0.7, 6);
   EXPECT_NEAR(band[2], 250 * 0.7, 6);

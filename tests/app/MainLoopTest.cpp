@@ -9,6 +9,7 @@
 
 #include "platform/VKL_Clock.h"
 #include "support/HeadlessGL.h"
+#include "render/VKL_Renderer.h"
 
 namespace {
 constexpr uint32_t kStartTick = 100000;
@@ -170,11 +171,11 @@ TEST_F(MainLoopTest, WhileMinimisedFramesArePresentedAndUpdatesRunButNothingIsDr
 }
 
 TEST_F(MainLoopTest, TheRenderPassDrawsOnlyWhileActive) {
-  glClearColor(0, 0, 1, 1);
+  gfx.ClearColor(0, 0, 1, 1);
   const auto drawRed = [] {
-    glClearColor(1, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glClearColor(0, 0, 1, 1);
+    gfx.ClearColor(1, 0, 0, 1);
+    gfx.Clear(GL_COLOR_BUFFER_BIT);
+    gfx.ClearColor(0, 0, 1, 1);
   };
   // Read the back buffer from the present hook, before the next frame.
   std::vector<uint8_t> seen;

@@ -16,6 +16,7 @@
 #include "support/HeadlessGL.h"
 #include "support/ScratchDir.h"
 #include "tools/authoring/Mp3Encoder.h"
+#include "render/VKL_Renderer.h"
 
 class ActionsFixture : public testing::Test {
  protected:
@@ -73,7 +74,7 @@ class ActionsFixture : public testing::Test {
   }
 
   // The target's start state is enabled only in the target's own context.
-  static bool TargetContextCurrent() { return glIsEnabled(GL_RESCALE_NORMAL); }
+  static bool TargetContextCurrent() { return gfx.IsEnabled(GL_RESCALE_NORMAL); }
 
   static inline ScratchDir* musicDir_ = nullptr;
   HeadlessGL gl{80, 60};

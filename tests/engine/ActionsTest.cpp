@@ -11,6 +11,7 @@
 #include "engine/VKL_Events.h"
 #include "scene3d/V3DFixtures.h"
 #include "tools/authoring/MarksWriter.h"
+#include "render/VKL_Renderer.h"
 
 
 namespace {
@@ -77,7 +78,7 @@ EngineState Observe(const DemoEngine& e) {
           t.wobbleV,
           t.blurLayers,
           t.blurAlphaStep,
-          glIsEnabled(GL_FOG) == GL_TRUE};
+          gfx.IsEnabled(GL_FOG) == GL_TRUE};
 }
 
 void SetBlend(EngineState& s, int a, int b, int c, int d) {
@@ -207,7 +208,7 @@ class Actions : public ActionsFixture {
     e.renderTarget.SetCompositeAlphas(0.3f, 0.3f);
     e.renderTarget.SetCompositeBlend(1, 1, 1, 1);
     e.renderTarget.SetWobble(true);
-    glEnable(GL_FOG);
+    gfx.Enable(GL_FOG);
   }
 };
 
@@ -239,10 +240,10 @@ TEST_F(Actions, CutsResetTheNewScenesCameraAndReplayedCutsSkipTheCurrentSceneBut
 
   engine->currentScene = 0;
   engine->scenes[0].activeCamera = 4;
-  glDisable(GL_FOG);
+  gfx.Disable(GL_FOG);
   engine->PerformAction(0, P);  // scene 0 is cut to even when current
   EXPECT_EQ(engine->scenes[0].activeCamera, 0);
-  EXPECT_TRUE(glIsEnabled(GL_FOG));
+  EXPECT_TRUE(gfx.IsEnabled(GL_FOG));
 
   engine->scenes[3].activeCamera = 5;
   engine->PerformAction(3, P);

@@ -16,6 +16,7 @@
 #include "support/ScratchDir.h"
 #include "support/SuiteShow.h"
 #include "tools/authoring/ShowMaker.h"
+#include "render/VKL_Renderer.h"
 
 namespace {
 constexpr int kWidth = 320;
@@ -74,7 +75,7 @@ class Composition : public testing::Test {
   }
 
   // The target's start state is enabled only in the target's own context.
-  static bool TargetContextCurrent() { return glIsEnabled(GL_RESCALE_NORMAL); }
+  static bool TargetContextCurrent() { return gfx.IsEnabled(GL_RESCALE_NORMAL); }
 
   static inline SuiteShow show_;
   HeadlessGL gl{kWidth, kHeight};

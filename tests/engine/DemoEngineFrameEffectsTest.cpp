@@ -9,6 +9,7 @@
 #include "engine/VKL_DemoEngine.h"
 #include "platform/VKL_Display.h"
 #include "support/HeadlessGL.h"
+#include "render/VKL_Renderer.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ class FrameEffects : public testing::Test {
   std::vector<uint8_t> FramePixel(int x, int y) {
     const RenderTarget& target = engine->renderTarget;
     std::vector<uint8_t> frame(static_cast<size_t>(target.width) * target.height * 4);
-    glBindTexture(GL_TEXTURE_2D, target.frameTextures[0]);
+    gfx.BindTexture(GL_TEXTURE_2D, target.frameTextures[0]);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
     const size_t at = (static_cast<size_t>(y) * target.width + x) * 4;
     return {frame.begin() + at, frame.begin() + at + 4};

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/HeadlessGL.h"
+#include "render/VKL_Renderer.h"
 
 namespace {
 // The engine is far too large for the stack; tests keep theirs on the heap.
@@ -109,7 +110,7 @@ TEST_F(FrameCycle, NoCurrentSceneDrawsAndUpdatesNoSceneButStillClears) {
   engine->pulseOn = true;
   engine->pulseRising = true;
   engine->pulse = 5.0f;
-  glClearColor(0, 1, 0, 1);
+  gfx.ClearColor(0, 1, 0, 1);
   engine->RenderPass();
   engine->UpdatePass();
   EXPECT_EQ(gl.ReadPixel(3, 3), (std::vector<uint8_t>{0, 255, 0, 255}));

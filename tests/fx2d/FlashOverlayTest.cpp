@@ -10,6 +10,7 @@
 #include "support/HeadlessGL.h"
 #include "textures/PictureFixtures.h"
 #include "tools/authoring/V2DWriter.h"
+#include "render/VKL_Renderer.h"
 
 namespace {
 
@@ -108,8 +109,8 @@ class FlashOverlayDraw : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(gl.ok());
-    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    gfx.ClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    gfx.Clear(GL_COLOR_BUFFER_BIT);
   }
   // Shows the flash at the given alpha (one fade-in step from 0).
   static void ShowAt(FlashOverlay* flash, float alpha) {
@@ -142,16 +143,16 @@ TEST_F(FlashOverlayDraw, ColourFlashBlendsOverTheFrameAndMoveRaisesItsTop) {
   EXPECT_EQ(gl.ReadPixel(10, 40), (std::vector<uint8_t>{0, 0, 255, 255}));
 
   for (int i = 0; i < 3; ++i) flash->Move(0, 5);
-  glClear(GL_COLOR_BUFFER_BIT);
+  gfx.Clear(GL_COLOR_BUFFER_BIT);
   flash->Draw();
   EXPECT_NEAR(gl.ReadPixel(60, 45)[0], 128, 1);  // 15 pixels taller
   EXPECT_EQ(gl.ReadPixel(60, 48), (std::vector<uint8_t>{0, 0, 255, 255}));
 
-  EXPECT_FALSE(glIsEnabled(GL_BLEND));
-  EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
-  EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+  EXPECT_FALSE(gfx.IsEnabled(GL_BLEND));
+  EXPECT_FALSE(gfx.IsEnabled(GL_LIGHTING));
+  EXPECT_TRUE(gfx.IsEnabled(GL_TEXTURE_2D));
   GLboolean depthWrites = GL_FALSE;
-  glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+  gfx.GetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
   EXPECT_TRUE(depthWrites);
 }
 
@@ -174,7 +175,7 @@ TEST_F(FlashOverlayDraw, PictureIsAddedTurnedByHalfATurn) {
   ASSERT_EQ(Load(flash.get(), writer.Bytes()), "");
   ASSERT_TRUE(flash->hasPicture);
   GLint wrap = 0, filter = 0, width = 0, env = 0;
-  glBindTexture(GL_TEXTURE_2D, flash->textureNames[0]);
+  gfx.BindTexture(GL_TEXTURE_2D, flash->textureNames[0]);
   glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &wrap);
   glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
   glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
@@ -184,8 +185,8 @@ TEST_F(FlashOverlayDraw, PictureIsAddedTurnedByHalfATurn) {
   EXPECT_EQ(width, 16);
   EXPECT_EQ(env, GL_MODULATE);
 
-  glClearColor(0.2f, 0.2f, 0.2f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
+  gfx.ClearColor(0.2f, 0.2f, 0.2f, 1.0f);
+  gfx.Clear(GL_COLOR_BUFFER_BIT);
   ShowAt(flash.get(), 1.0f);
   flash->Draw();
   // Screen quarters show the opposite picture quarters, added to grey 51.
@@ -205,7 +206,7 @@ TEST_F(FlashOverlayDraw, PictureIsAddedTurnedByHalfATurn) {
 
   // Move lifts both edges.
   flash->Move(0, 20);
-  glClear(GL_COLOR_BUFFER_BIT);
+  gfx.Clear(GL_COLOR_BUFFER_BIT);
   flash->Draw();
   EXPECT_EQ(gl.ReadPixel(30, 10), (std::vector<uint8_t>{51, 51, 51, 255}));
   EXPECT_NEAR(gl.ReadPixel(52, 32)[0], 251, 8);  // the right bottom quarter, 20 pixels up
@@ -221,7 +222,7 @@ TEST_F(FlashOverlayDraw, SharpPictureUsesNearestFilteringAndAReloadReplacesIt) {
   ASSERT_EQ(Load(&flash, first.Bytes()), "");
   ASSERT_EQ(Load(&flash, second.Bytes()), "");
   GLint filter = 0, width = 0;
-  glBindTexture(GL_TEXTURE_2D, flash.textureNames[0]);
+  gfx.BindTexture(GL_TEXTURE_2D, flash.textureNames[0]);
   glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &filter);
   glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
   EXPECT_EQ(filter, GL_NEAREST);

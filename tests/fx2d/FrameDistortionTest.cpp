@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/HeadlessGL.h"
+#include "render/VKL_Renderer.h"
 
 namespace {
 
@@ -167,17 +168,17 @@ class FrameDistortionDraw : public testing::Test {
         pixels.insert(pixels.end(), rgb, rgb + 3);
       }
     }
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 16, 16, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    glEnable(GL_TEXTURE_2D);
-    glClearColor(0.2f, 0.2f, 0.2f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gfx.GenTextures(1, &texture);
+    gfx.BindTexture(GL_TEXTURE_2D, texture);
+    gfx.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gfx.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gfx.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gfx.TexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 16, 16, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    gfx.Enable(GL_TEXTURE_2D);
+    gfx.ClearColor(0.2f, 0.2f, 0.2f, 1.0f);
+    gfx.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
-  void TearDown() override { glDeleteTextures(1, &texture); }
+  void TearDown() override { gfx.DeleteTextures(1, &texture); }
 
   HeadlessGL gl{kSize, kSize};
   GLuint texture = 0;
@@ -197,16 +198,16 @@ TEST_F(FrameDistortionDraw, GridAtRestAddsTheFrameUprightOverTheWholeScreen) {
 
   // State left for the caller to restore.
   GLboolean depthWrites = GL_TRUE;
-  glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+  gfx.GetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
   EXPECT_FALSE(depthWrites);
-  EXPECT_TRUE(glIsEnabled(GL_BLEND));
-  EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
-  EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
-  EXPECT_TRUE(glIsEnabled(GL_COLOR_MATERIAL));
+  EXPECT_TRUE(gfx.IsEnabled(GL_BLEND));
+  EXPECT_TRUE(gfx.IsEnabled(GL_DEPTH_TEST));
+  EXPECT_TRUE(gfx.IsEnabled(GL_LIGHTING));
+  EXPECT_TRUE(gfx.IsEnabled(GL_COLOR_MATERIAL));
   GLint source = 0, dest = 0, stackDepth = 0;
-  glGetIntegerv(GL_BLEND_SRC, &source);
-  glGetIntegerv(GL_BLEND_DST, &dest);
-  glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &stackDepth);
+  gfx.GetIntegerv(GL_BLEND_SRC, &source);
+  gfx.GetIntegerv(GL_BLEND_DST, &dest);
+  gfx.GetIntegerv(GL_MODELVIEW_STACK_DEPTH, &stackDepth);
   EXPECT_EQ(source, GL_SRC_ALPHA);
   EXPECT_EQ(dest, GL_SRC_ALPHA);
   EXPECT_EQ(stackDepth, 1);

@@ -7,6 +7,7 @@
 
 #include "scene3d/VKL_SceneLight.h"
 #include "support/HeadlessGL.h"
+#include "render/VKL_Renderer.h"
 
 namespace {
 
@@ -16,21 +17,21 @@ class GlowSpritesTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(gl.ok());
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-32, 32, -32, 32, -100, 100);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
+    gfx.ClearColor(0, 0, 0, 0);
+    gfx.Clear(GL_COLOR_BUFFER_BIT);
+    gfx.MatrixMode(GL_PROJECTION);
+    gfx.LoadIdentity();
+    gfx.Ortho(-32, 32, -32, 32, -100, 100);
+    gfx.MatrixMode(GL_MODELVIEW);
+    gfx.LoadIdentity();
+    gfx.GenTextures(1, &texture);
+    gfx.BindTexture(GL_TEXTURE_2D, texture);
     const uint8_t rows[6] = {255, 0, 0, 0, 255, 0};
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 1, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, rows);
-    glEnable(GL_TEXTURE_2D);
+    gfx.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gfx.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gfx.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gfx.TexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 1, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, rows);
+    gfx.Enable(GL_TEXTURE_2D);
     light.glowVisible = true;
     light.position[0] = 1.0f;
     light.position[1] = 2.0f;
@@ -39,7 +40,7 @@ class GlowSpritesTest : public testing::Test {
     light.diffuse[1] = 0.5f;
     light.diffuse[2] = 0.25f;
   }
-  void TearDown() override { glDeleteTextures(1, &texture); }
+  void TearDown() override { gfx.DeleteTextures(1, &texture); }
 
   std::vector<int> Rgb(int x, int y) const {
     const std::vector<uint8_t> p = gl.ReadPixel(x, y);
@@ -47,7 +48,7 @@ class GlowSpritesTest : public testing::Test {
   }
   static std::vector<float> ModelView() {
     std::vector<float> m(16);
-    glGetFloatv(GL_MODELVIEW_MATRIX, m.data());
+    gfx.GetFloatv(GL_MODELVIEW_MATRIX, m.data());
     return m;
   }
 
@@ -57,7 +58,7 @@ class GlowSpritesTest : public testing::Test {
 };
 
 TEST_F(GlowSpritesTest, FirstSpriteStoresTheEyePositionAndSpinsAboutIt) {
-  glTranslatef(3, 4, 0);  // the light lands at eye (4, 6)
+  gfx.Translatef(3, 4, 0);  // the light lands at eye (4, 6)
   const std::vector<float> before = ModelView();
   light.glowSizeA = 5.0f;
   light.glowSpinA = 45.0f;
@@ -70,19 +71,19 @@ TEST_F(GlowSpritesTest, FirstSpriteStoresTheEyePositionAndSpinsAboutIt) {
   EXPECT_EQ(Rgb(32 + 4 + 4, 32 + 6 + 4), (std::vector<int>{0, 0, 0}));
 
   light.glowVisible = false;
-  glLoadIdentity();
-  glClear(GL_COLOR_BUFFER_BIT);
+  gfx.LoadIdentity();
+  gfx.Clear(GL_COLOR_BUFFER_BIT);
   DrawGlowA(light);
   EXPECT_EQ(std::vector<float>(light.glowEyePosition, light.glowEyePosition + 3), std::vector<float>({1, 2, 0}));
   EXPECT_EQ(Rgb(33, 34), (std::vector<int>{0, 0, 0}));
 }
 
 TEST_F(GlowSpritesTest, SecondSpriteDrawsAtTheStoredPositionInTheLightsColour) {
-  glTranslatef(3, 4, 0);
+  gfx.Translatef(3, 4, 0);
   light.glowSizeA = 0.0f;
   DrawGlowA(light);
-  glLoadIdentity();
-  glTranslatef(-20, -20, 0);  // the second sprite does not follow the matrix
+  gfx.LoadIdentity();
+  gfx.Translatef(-20, -20, 0);  // the second sprite does not follow the matrix
   const std::vector<float> before = ModelView();
   light.glowSizeB = 4.0f;
   DrawGlowB(light);
@@ -95,7 +96,7 @@ TEST_F(GlowSpritesTest, SecondSpriteDrawsAtTheStoredPositionInTheLightsColour) {
   EXPECT_EQ(Rgb(32 + 4 + 5, 32 + 6), (std::vector<int>{0, 0, 0}));
 
   light.glowVisible = false;
-  glClear(GL_COLOR_BUFFER_BIT);
+  gfx.Clear(GL_COLOR_BUFFER_BIT);
   DrawGlowB(light);
   EXPECT_EQ(Rgb(32 + 4, 32 + 6 - 2), (std::vector<int>{0, 0, 0}));
 }

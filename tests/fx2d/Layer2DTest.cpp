@@ -7,14 +7,15 @@
 #include "support/HeadlessGL.h"
 #include "textures/PictureFixtures.h"
 #include "tools/authoring/V2DWriter.h"
+#include "render/VKL_Renderer.h"
 
 namespace {
 class Layer2DTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(gl.ok());
-    glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    gfx.ClearColor(0.2f, 0.4f, 0.6f, 1.0f);
+    gfx.Clear(GL_COLOR_BUFFER_BIT);
     layer.Init(64, 64, 16);
   }
 
@@ -51,7 +52,7 @@ TEST_F(Layer2DTest, LoadsEveryRecordIntoItsSlot) {
   EXPECT_EQ(layer.Picture(3).ImageHeight(), 2);
   EXPECT_FLOAT_EQ(layer.Picture(3).Brightness(), 0.7f);
 
-  glBindTexture(GL_TEXTURE_2D, layer.TextureName(3));
+  gfx.BindTexture(GL_TEXTURE_2D, layer.TextureName(3));
   GLint width = 0, wrap = 0;
   glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
   glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap);
@@ -117,5 +118,5 @@ TEST_F(Layer2DTest, DrawsUprightAtTheGivenOpacityAndNothingBeforeOpacityIsSet) {
   EXPECT_NEAR(top[2], 0, 6);
   EXPECT_NEAR(bottom[0], 0, 6);
   EXPECT_NEAR(bottom[2], 240 * 0.7, 6);
-  EXPECT_FALSE(glIsEnabled(GL_BLEND));
+  EXPECT_FALSE(gfx.IsEnabled(GL_BLEND));
 }

@@ -14,6 +14,7 @@
 #include "support/HeadlessGL.h"
 #include "textures/PictureFixtures.h"
 #include "tools/authoring/V2DWriter.h"
+#include "render/VKL_Renderer.h"
 
 namespace {
 
@@ -140,7 +141,7 @@ class LensFlareGL : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(gl.ok());
-    glEnable(GL_TEXTURE_2D);  // as the scene state leaves it
+    gfx.Enable(GL_TEXTURE_2D);  // as the scene state leaves it
     light.diffuse[0] = light.diffuse[1] = light.diffuse[2] = 1.0f;
   }
   // Loads the bytes into the light; returns what went to stderr.
@@ -153,25 +154,25 @@ class LensFlareGL : public testing::Test {
   // The centre texel of the flare texture of a slot.
   std::vector<uint8_t> Texel(int slot) {
     std::vector<uint8_t> pixels(128 * 128 * 3);
-    glBindTexture(GL_TEXTURE_2D, light.flare.textures[slot]);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    gfx.BindTexture(GL_TEXTURE_2D, light.flare.textures[slot]);
+    gfx.PixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
     const size_t at = (64 * 128 + 64) * 3;
     return {pixels[at], pixels[at + 1], pixels[at + 2]};
   }
   // Camera at the origin looking down -Z, with a perspective of the near plane given.
   void Perspective(double nearPlane) {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(60.0, 1.0, nearPlane, 100.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    gluLookAt(0, 0, 0, 0, 0, -10, 0, 1, 0);
+    gfx.MatrixMode(GL_PROJECTION);
+    gfx.LoadIdentity();
+    gfx.Perspective(60.0, 1.0, nearPlane, 100.0);
+    gfx.MatrixMode(GL_MODELVIEW);
+    gfx.LoadIdentity();
+    gfx.LookAt(0, 0, 0, 0, 0, -10, 0, 1, 0);
   }
   void Clear(double depth) {
-    glClearColor(0, 0, 0, 1);
-    glClearDepth(depth);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gfx.ClearColor(0, 0, 0, 1);
+    gfx.ClearDepth(depth);
+    gfx.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   // Leaves only element 5 (at the view centre, slot 4) giving colour.
   void OnlyElementFive() {
@@ -201,7 +202,7 @@ TEST_F(LensFlareGL, LoadPutsEachPictureUnderItsSlotWithClampAndLinear) {
   EXPECT_NEAR(orange[1], 100, 3);
   EXPECT_NEAR(orange[2], 50, 3);
   GLint wrapS = 0, wrapT = 0, minFilter = 0, magFilter = 0, width = 0;
-  glBindTexture(GL_TEXTURE_2D, light.flare.textures[2]);
+  gfx.BindTexture(GL_TEXTURE_2D, light.flare.textures[2]);
   glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrapS);
   glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &wrapT);
   glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
@@ -280,10 +281,10 @@ TEST_F(LensFlareGL, VisibleLightFadesInFreezesTheGlowsAndDrawsElementFiveAtTheCe
     EXPECT_NEAR(centre[2], 35, 3) << c.nearPlane << " " << c.light[0];
     EXPECT_EQ(gl.ReadPixel(2, 60)[0], 0);  // far from every element
   }
-  EXPECT_TRUE(glIsEnabled(GL_BLEND));
+  EXPECT_TRUE(gfx.IsEnabled(GL_BLEND));
   GLint src = 0, dst = 0;
-  glGetIntegerv(GL_BLEND_SRC, &src);
-  glGetIntegerv(GL_BLEND_DST, &dst);
+  gfx.GetIntegerv(GL_BLEND_SRC, &src);
+  gfx.GetIntegerv(GL_BLEND_DST, &dst);
   EXPECT_EQ(src, GL_SRC_ALPHA);
   EXPECT_EQ(dst, GL_ONE);
 }
@@ -301,9 +302,9 @@ TEST_F(LensFlareGL, MirrorElementLiesOppositeTheLightAcrossTheCentre) {
   const double n = std::sqrt(3.0 * 3.0 + 1.0 + 100.0);
   double modelView[16], projection[16], x = 0, y = 0, z = 0;
   GLint view[4];
-  glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
-  glGetDoublev(GL_PROJECTION_MATRIX, projection);
-  glGetIntegerv(GL_VIEWPORT, view);
+  gfx.GetDoublev(GL_MODELVIEW_MATRIX, modelView);
+  gfx.GetDoublev(GL_PROJECTION_MATRIX, projection);
+  gfx.GetIntegerv(GL_VIEWPORT, view);
   ASSERT_TRUE(gluProject(-3.0 / n, -1.0 / n, -2.0 + 10.0 / n, modelView, projection, view, &x, &y, &z));
   EXPECT_LT(x, 32);  // left of and below the centre, as the light is right and above
   EXPECT_LT(y, 32);
@@ -340,11 +341,11 @@ TEST_F(LensFlareGL, CoveredLightFadesOutAndShrinksItsGlows) {
 
 TEST_F(LensFlareGL, LightOutsideTheViewportChangesAndDrawsNothing) {
   ASSERT_EQ(Load(FlareFile()), "");
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(0, 64, 0, 64, -1, 1);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
+  gfx.MatrixMode(GL_PROJECTION);
+  gfx.LoadIdentity();
+  gfx.Ortho(0, 64, 0, 64, -1, 1);
+  gfx.MatrixMode(GL_MODELVIEW);
+  gfx.LoadIdentity();
   const struct {
     float x, y;
     bool inside;
@@ -400,7 +401,7 @@ TEST_F(LensFlareGL, SceneAttachesFlaresByLightAndItsPassDrawsTheSwitchedOnOnes) 
   Clear(1.0);
   scene.DrawScene();
   EXPECT_EQ(gl.ReadPixel(32, 32)[0], 0);
-  EXPECT_FALSE(glIsEnabled(GL_BLEND));  // the pass restores its own state
+  EXPECT_FALSE(gfx.IsEnabled(GL_BLEND));  // the pass restores its own state
 }
 
 namespace {
@@ -411,20 +412,20 @@ class FlareInView : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(gl.ok());
-    glEnable(GL_TEXTURE_2D);
+    gfx.Enable(GL_TEXTURE_2D);
     light.diffuse[0] = light.diffuse[1] = light.diffuse[2] = 1.0f;
     TempFile file(FlareFile());
     light.LoadFlare(file.path());
     ASSERT_TRUE(light.hasFlare);
   }
   void View(double fov, double nearPlane, double farPlane, float turn) {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(fov, 1.0, nearPlane, farPlane);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glRotatef(turn, 0, 1, 0);
-    gluLookAt(0, 0, 0, 0, 0, -10, 0, 1, 0);
+    gfx.MatrixMode(GL_PROJECTION);
+    gfx.LoadIdentity();
+    gfx.Perspective(fov, 1.0, nearPlane, farPlane);
+    gfx.MatrixMode(GL_MODELVIEW);
+    gfx.LoadIdentity();
+    gfx.Rotatef(turn, 0, 1, 0);
+    gfx.LookAt(0, 0, 0, 0, 0, -10, 0, 1, 0);
   }
   // Where element e's centre shows: the point D + position x (N - D) from
   // the eye, with D the viewing direction and N the light's.
@@ -434,9 +435,9 @@ class FlareInView : public testing::Test {
     const double p = light.flare.elements[e].position;
     double modelView[16], projection[16], wx = 0, wy = 0, wz = 0;
     GLint view[4];
-    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
-    glGetDoublev(GL_PROJECTION_MATRIX, projection);
-    glGetIntegerv(GL_VIEWPORT, view);
+    gfx.GetDoublev(GL_MODELVIEW_MATRIX, modelView);
+    gfx.GetDoublev(GL_PROJECTION_MATRIX, projection);
+    gfx.GetIntegerv(GL_VIEWPORT, view);
     if (!gluProject(p * l[0] / n, p * l[1] / n, -1.0 + p * (l[2] / n + 1.0), modelView, projection, view, &wx, &wy, &wz))
       return false;
     *x = static_cast<int>(wx);
@@ -480,8 +481,8 @@ TEST_F(FlareInView, EveryElementShowsWhateverTheNearPlaneAndTheViewDirection) {
         if (other != e) light.flare.elements[other].colour[0] = light.flare.elements[other].colour[1] =
                             light.flare.elements[other].colour[2] = 0.0f;
       View(c.fov, c.nearPlane, c.farPlane, c.turn);
-      glClearColor(0, 0, 0, 1);
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      gfx.ClearColor(0, 0, 0, 1);
+      gfx.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       light.DrawFlare(kEye, kTarget);
       ASSERT_EQ(light.flare.elements[e].colour[3], 0.7f);  // the light is in view and uncovered
       int x = 0, y = 0;
@@ -537,8 +538,8 @@ class FlareInScene : public testing::Test {
   // Draws one frame; returns the red at the view's centre, where element 5
   // shows (0.7 x its orange 200 when faded in).
   int Frame() {
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gfx.ClearColor(0, 0, 0, 1);
+    gfx.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     scene.DrawScene();
     return gl.ReadPixel(80, 80)[0];
   }
@@ -564,7 +565,7 @@ TEST_F(FlareInScene, ShowsThroughGlowSpritesAndFadesWhileAnObjectCoversTheLight)
   for (int frame = 0; frame < 3; ++frame) {
     EXPECT_NEAR(Frame(), 140, 4) << frame;
     float depth = 0.0f;  // the flare writes no depth: it would hide what comes after it
-    glReadPixels(80, 80, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    gfx.ReadPixels(80, 80, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
     EXPECT_EQ(depth, 1.0f) << frame;
     EXPECT_EQ(Opacity(), 0.7f) << frame;
     EXPECT_TRUE(light.glowFrozen) << frame;
@@ -599,7 +600,7 @@ TEST_F(FlareInScene, DrawnOnlyAroundTheLightsPixelTheCoverageTestSeesTheSameDept
     EXPECT_EQ(Frame(), 0) << frame;  // element 5, at the view's centre, is not drawn
     EXPECT_EQ(Opacity(), 0.7f) << frame;
     EXPECT_TRUE(light.glowFrozen) << frame;
-    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST)) << frame;
+    EXPECT_FALSE(gfx.IsEnabled(GL_SCISSOR_TEST)) << frame;
   }
   MoveSquare(10.0f);
   for (int frame = 1; frame <= 14; ++frame) {
@@ -610,7 +611,7 @@ TEST_F(FlareInScene, DrawnOnlyAroundTheLightsPixelTheCoverageTestSeesTheSameDept
   // Nothing but the light's pixel is drawn.
   auto drawnPixels = [] {
     std::vector<uint8_t> rgba(160 * 160 * 4);
-    glReadPixels(0, 0, 160, 160, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    gfx.ReadPixels(0, 0, 160, 160, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     int drawn = 0;
     for (size_t i = 0; i < rgba.size(); i += 4) drawn += (rgba[i] | rgba[i + 1] | rgba[i + 2]) != 0;
     return drawn;

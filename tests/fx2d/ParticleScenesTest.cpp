@@ -9,6 +9,7 @@
 #include "render/RenderFixture.h"
 #include "textures/PictureFixtures.h"
 #include "tools/authoring/V2DWriter.h"
+#include "render/VKL_Renderer.h"
 
 using testing::AllOf;
 using testing::HasSubstr;
@@ -90,12 +91,12 @@ TEST_F(ParticleSceneTest, SceneUpdateStepsLoadedSystemsWhenTheSceneHasACamera) {
 // particle adds its colour times its life.
 TEST_F(ParticleSceneTest, DrawSceneAddsGlowSpritesThenParticles) {
   GLuint white = 0;
-  glGenTextures(1, &white);
-  glBindTexture(GL_TEXTURE_2D, white);
+  gfx.GenTextures(1, &white);
+  gfx.BindTexture(GL_TEXTURE_2D, white);
   const uint8_t texel[3] = {255, 255, 255};
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 1, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, texel);
+  gfx.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  gfx.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  gfx.TexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 1, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, texel);
   scene.textureNames[kGlowTextureA] = scene.textureNames[kGlowTextureB] = white;
   scene.glowBaseSize = 2.0f;  // each scene cut sets both glow sizes to 2
   SceneLight& light = scene.lights[0];
@@ -125,7 +126,7 @@ TEST_F(ParticleSceneTest, DrawSceneAddsGlowSpritesThenParticles) {
   Frame();
   EXPECT_RGB_NEAR(Rgb(32 + 16, 32), 0, 128, 0);
   EXPECT_RGB_NEAR(Rgb(32, 32), 204, 102, 51);
-  EXPECT_FALSE(glIsEnabled(GL_BLEND));
+  EXPECT_FALSE(gfx.IsEnabled(GL_BLEND));
 
   system.visible = false;
   Frame();

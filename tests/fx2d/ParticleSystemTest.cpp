@@ -15,6 +15,7 @@
 #include "support/HeadlessGL.h"
 #include "textures/PictureFixtures.h"
 #include "tools/authoring/V2DWriter.h"
+#include "render/VKL_Renderer.h"
 
 using testing::HasSubstr;
 
@@ -40,13 +41,13 @@ std::vector<uint8_t> Container(const std::vector<std::vector<uint8_t>>& jpegs) {
 
 // The texture's texel (x, y), row 0 being the first row uploaded.
 std::vector<uint8_t> Texel(unsigned int name, int x, int y) {
-  glBindTexture(GL_TEXTURE_2D, name);
+  gfx.BindTexture(GL_TEXTURE_2D, name);
   GLint width = 0;
   GLint height = 0;
   glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
   glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
   std::vector<uint8_t> pixels(static_cast<size_t>(width * height * 3));
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  gfx.PixelStorei(GL_PACK_ALIGNMENT, 1);
   glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
   const size_t at = static_cast<size_t>((y * width + x) * 3);
   return {pixels[at], pixels[at + 1], pixels[at + 2]};
@@ -365,16 +366,16 @@ class ParticleDrawTest : public ParticleSystemTest {
  protected:
   void SetUp() override {
     ParticleSystemTest::SetUp();
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-32, 32, -32, 32, -100, 100);  // one unit per pixel, origin at pixel 32
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    gfx.ClearColor(0, 0, 0, 0);
+    gfx.Clear(GL_COLOR_BUFFER_BIT);
+    gfx.MatrixMode(GL_PROJECTION);
+    gfx.LoadIdentity();
+    gfx.Ortho(-32, 32, -32, 32, -100, 100);  // one unit per pixel, origin at pixel 32
+    gfx.MatrixMode(GL_MODELVIEW);
+    gfx.LoadIdentity();
+    gfx.Enable(GL_TEXTURE_2D);
+    gfx.Enable(GL_BLEND);
+    gfx.BlendFunc(GL_SRC_ALPHA, GL_ONE);
   }
   // A system whose particles sit at the given points with life (alpha) 0.5
   // and colour (1, 0.5, 0), drawn with a white picture.
@@ -403,11 +404,11 @@ class ParticleDrawTest : public ParticleSystemTest {
 // view whatever the model-view turns.
 TEST_F(ParticleDrawTest, QuadsFaceTheViewAndAddColourTimesLife) {
   auto system = At({{5, 0, 0}}, 4.5f);
-  glRotatef(90, 0, 0, 1);  // (5, 0, 0) lands at eye (0, 5)
+  gfx.Rotatef(90, 0, 0, 1);  // (5, 0, 0) lands at eye (0, 5)
   std::vector<float> before(16), after(16);
-  glGetFloatv(GL_MODELVIEW_MATRIX, before.data());
+  gfx.GetFloatv(GL_MODELVIEW_MATRIX, before.data());
   system->Draw();
-  glGetFloatv(GL_MODELVIEW_MATRIX, after.data());
+  gfx.GetFloatv(GL_MODELVIEW_MATRIX, after.data());
   EXPECT_EQ(after, before);
   EXPECT_EQ(std::vector<float>(system->viewMatrix, system->viewMatrix + 16), before);
 
@@ -419,7 +420,7 @@ TEST_F(ParticleDrawTest, QuadsFaceTheViewAndAddColourTimesLife) {
   EXPECT_EQ(Rgb(32, 32 + 10)[0], 0);
 
   system->visible = false;
-  glClear(GL_COLOR_BUFFER_BIT);
+  gfx.Clear(GL_COLOR_BUFFER_BIT);
   system->Draw();
   EXPECT_EQ(Rgb(32, 32 + 5)[0], 0);
 }
@@ -433,15 +434,15 @@ TEST_F(ParticleDrawTest, StripModeJoinsTheQuadsAndKeepsTheBoundTexture) {
   EXPECT_NEAR(Rgb(20, 23)[0], 128, 3);
 
   GLuint blue = 0;
-  glGenTextures(1, &blue);
-  glBindTexture(GL_TEXTURE_2D, blue);
+  gfx.GenTextures(1, &blue);
+  gfx.BindTexture(GL_TEXTURE_2D, blue);
   const uint8_t texel[3] = {0, 0, 255};
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 1, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, texel);
+  gfx.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  gfx.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  gfx.TexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 1, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, texel);
   for (Particle* p : {&system->particles[0], &system->particles[1]}) p->b = 1.0f;
   system->stripMode = true;
-  glClear(GL_COLOR_BUFFER_BIT);
+  gfx.Clear(GL_COLOR_BUFFER_BIT);
   system->Draw();
   // Point (0.5, -1.5) lies in a joining triangle from (-13, -13) to (13, 13);
   // (-11.5, -8.5) lies in the first quad only.
@@ -449,7 +450,7 @@ TEST_F(ParticleDrawTest, StripModeJoinsTheQuadsAndKeepsTheBoundTexture) {
   EXPECT_EQ(Rgb(32, 30)[0], 0);  // blue texel: no red
   EXPECT_NEAR(Rgb(20, 23)[2], 128, 3);
   EXPECT_EQ(Rgb(20, 23)[0], 0);
-  glDeleteTextures(1, &blue);
+  gfx.DeleteTextures(1, &blue);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "render/RenderTargetFixture.h"
+#include "render/VKL_Renderer.h"
 
 namespace {
 
@@ -161,24 +162,24 @@ TEST_F(CompositeTest, CompositesLeaveTheWindowStateTheFrameCycleExpects) {
     } else {
       target->CompositePlain();
     }
-    EXPECT_TRUE(glIsEnabled(GL_BLEND));
-    EXPECT_EQ(glIsEnabled(GL_TEXTURE_2D), motionBlur);
-    EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST), motionBlur);
-    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
-    EXPECT_TRUE(glIsEnabled(GL_COLOR_MATERIAL));
-    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_GEN_S));
-    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_GEN_T));
+    EXPECT_TRUE(gfx.IsEnabled(GL_BLEND));
+    EXPECT_EQ(gfx.IsEnabled(GL_TEXTURE_2D), motionBlur);
+    EXPECT_EQ(gfx.IsEnabled(GL_DEPTH_TEST), motionBlur);
+    EXPECT_TRUE(gfx.IsEnabled(GL_LIGHTING));
+    EXPECT_TRUE(gfx.IsEnabled(GL_COLOR_MATERIAL));
+    EXPECT_TRUE(gfx.IsEnabled(GL_TEXTURE_GEN_S));
+    EXPECT_TRUE(gfx.IsEnabled(GL_TEXTURE_GEN_T));
     GLboolean depthWrites = GL_FALSE;
-    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+    gfx.GetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
     EXPECT_TRUE(depthWrites);
     GLint depth = 0;
-    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
+    gfx.GetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
     EXPECT_EQ(depth, 1);
     GLfloat projection[16] = {};
-    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    gfx.GetFloatv(GL_PROJECTION_MATRIX, projection);
     EXPECT_FLOAT_EQ(projection[0], 2.0f / kView);  // the orthographic view
     GLint sampler = -1;  // the composite's own sampler is bound only while it draws
-    glGetIntegerv(GL_SAMPLER_BINDING, &sampler);
+    gfx.GetIntegerv(GL_SAMPLER_BINDING, &sampler);
     EXPECT_EQ(sampler, 0);
   }
 }

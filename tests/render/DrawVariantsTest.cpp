@@ -6,6 +6,7 @@
 #include "render/RenderFixture.h"
 #include "render/VKL_DrawObject.h"
 #include "scene3d/VKL_Extensions.h"
+#include "render/VKL_Renderer.h"
 
 namespace {
 
@@ -75,24 +76,24 @@ TEST_P(VariantColours, WithTheRasteriserOffTheSameCurrentValuesAreLeft) {
   SetUpObject();
   auto current = [] {
     std::vector<float> v(16);
-    glGetFloatv(GL_CURRENT_COLOR, &v[0]);
-    glGetFloatv(GL_CURRENT_NORMAL, &v[4]);
-    glGetFloatv(GL_CURRENT_TEXTURE_COORDS, &v[8]);
+    gfx.GetFloatv(GL_CURRENT_COLOR, &v[0]);
+    gfx.GetFloatv(GL_CURRENT_NORMAL, &v[4]);
+    gfx.GetFloatv(GL_CURRENT_TEXTURE_COORDS, &v[8]);
     glGetMaterialfv(GL_FRONT, GL_DIFFUSE, &v[12]);
     return v;
   };
   auto inherited = [] {
     glColor3f(0, 0, 1);
     glNormal3f(0, 1, 0);
-    glTexCoord2f(0.5f, 0.5f);
+    gfx.TexCoord2f(0.5f, 0.5f);
   };
   inherited();
   Frame();
   const std::vector<float> drawn = current();
   inherited();
-  glEnable(GL_RASTERIZER_DISCARD);
+  gfx.Enable(GL_RASTERIZER_DISCARD);
   Frame();
-  glDisable(GL_RASTERIZER_DISCARD);
+  gfx.Disable(GL_RASTERIZER_DISCARD);
   EXPECT_EQ(current(), drawn);
 }
 
@@ -186,7 +187,7 @@ TEST_F(RenderTest, BillboardFacesTheCameraAtItsPivot) {
 
 TEST_F(RenderTest, OutlineShowsOnlyOutsideTheSilhouette) {
   GLint stencilBits = 0;
-  glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+  gfx.GetIntegerv(GL_STENCIL_BITS, &stencilBits);
   if (stencilBits == 0) GTEST_SKIP() << "no stencil buffer";
   AddCameras(scene, 1);
   AddObjects(scene, {{{0, 0, 0, 5}}});
@@ -202,7 +203,7 @@ TEST_F(RenderTest, OutlineShowsOnlyOutsideTheSilhouette) {
   EXPECT_RGB_NEAR(Rgb(32, 32 + 19), 153, 153, 153);  // outside the top edge
   EXPECT_RGB_NEAR(Rgb(32, 32 - 19), 153, 153, 153);  // outside the bottom edge
   EXPECT_RGB_NEAR(Rgb(32, 32 + 27), 0, 0, 0);
-  EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
+  EXPECT_FALSE(gfx.IsEnabled(GL_STENCIL_TEST));
 }
 
 TEST_F(RenderTest, TwoLayerFallbackWithoutSubMaterialsDrawsOnePass) {
@@ -217,7 +218,7 @@ TEST_F(RenderTest, TwoLayerFallbackWithoutSubMaterialsDrawsOnePass) {
   Frame();
   EXPECT_RGB_NEAR(Rgb(32, 32), 0, 255, 0);
   GLint func = 0;
-  glGetIntegerv(GL_DEPTH_FUNC, &func);
+  gfx.GetIntegerv(GL_DEPTH_FUNC, &func);
   EXPECT_EQ(func, GL_LESS);
 }
 
@@ -253,9 +254,9 @@ TEST_F(RenderTest, DetailAddsTheSphereMappedLayerAndRestoresDepth) {
   AddSolidTexture(scene, *o.material, 1, 1, {255, 0, 0});
   Frame();
   EXPECT_RGB_NEAR(Rgb(32, 32), 128, 255, 0);
-  EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+  EXPECT_TRUE(gfx.IsEnabled(GL_DEPTH_TEST));
   GLboolean depthWrites = GL_FALSE;
-  glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+  gfx.GetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
   EXPECT_TRUE(depthWrites);
 
   o.material->multi = false;  // without sub-materials only the first pass
@@ -283,9 +284,9 @@ TEST_F(RenderTest, TwoLayerThroughTwoTextureUnitsMultipliesTheLayers) {
   EXPECT_RGB_NEAR(Rgb(32, 32), 128, 128, 255);
   // The second unit is switched off again after the object.
   glExtensions.ActiveTextureARB(GL_TEXTURE1_ARB);
-  EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+  EXPECT_FALSE(gfx.IsEnabled(GL_TEXTURE_2D));
   glExtensions.ActiveTextureARB(GL_TEXTURE0_ARB);
-  EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+  EXPECT_TRUE(gfx.IsEnabled(GL_TEXTURE_2D));
   glExtensions = GLExtensionEntryPoints();
 }
 
@@ -352,19 +353,19 @@ TEST_P(VariantDepthState, ObjectLeavesTheDepthStateForTheNextObject) {
   o.material->subMaterialCount = c.multi ? 2 : 0;
   Frame();
   // As the scene pass leaves it before each object.
-  glDepthFunc(GL_LESS);
-  glDepthMask(GL_FALSE);
-  glEnable(GL_DEPTH_TEST);
+  gfx.DepthFunc(GL_LESS);
+  gfx.DepthMask(GL_FALSE);
+  gfx.Enable(GL_DEPTH_TEST);
   while (glGetError() != GL_NO_ERROR) {
   }
   DrawObject(o);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-  EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+  EXPECT_TRUE(gfx.IsEnabled(GL_DEPTH_TEST));
   GLboolean depthWrites = GL_FALSE;
-  glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+  gfx.GetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
   EXPECT_EQ(depthWrites == GL_TRUE, c.depthWrites);
   GLint func = 0;
-  glGetIntegerv(GL_DEPTH_FUNC, &func);
+  gfx.GetIntegerv(GL_DEPTH_FUNC, &func);
   EXPECT_EQ(func, GL_LESS);
 }
 

@@ -6,26 +6,27 @@
 
 #include "platform/VKL_Display.h"
 #include "support/HeadlessGL.h"
+#include "render/VKL_Renderer.h"
 
 namespace {
 // A frame of its own: a clear colour and a bar whose place and colour
 // change with `k`, so rows and frames can be told apart.
 void DrawFrame(int k, int width, int height) {
-  glDisable(GL_SCISSOR_TEST);
-  glClearColor(k * 40 / 255.0f, (255 - k * 30) / 255.0f, k * 7 / 255.0f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(k % width, 0, 3, height / 2 + k);
-  glClearColor(1.0f, k / 10.0f, 0.5f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
-  glDisable(GL_SCISSOR_TEST);
+  gfx.Disable(GL_SCISSOR_TEST);
+  gfx.ClearColor(k * 40 / 255.0f, (255 - k * 30) / 255.0f, k * 7 / 255.0f, 1.0f);
+  gfx.Clear(GL_COLOR_BUFFER_BIT);
+  gfx.Enable(GL_SCISSOR_TEST);
+  gfx.Scissor(k % width, 0, 3, height / 2 + k);
+  gfx.ClearColor(1.0f, k / 10.0f, 0.5f, 1.0f);
+  gfx.Clear(GL_COLOR_BUFFER_BIT);
+  gfx.Disable(GL_SCISSOR_TEST);
 }
 
 std::vector<uint8_t> ReadNow(int width, int height) {
   std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 3);
-  glReadBuffer(GL_BACK);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+  gfx.ReadBuffer(GL_BACK);
+  gfx.PixelStorei(GL_PACK_ALIGNMENT, 1);
+  gfx.ReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
   return pixels;
 }
 }  // namespace

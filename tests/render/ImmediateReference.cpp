@@ -5,12 +5,13 @@
 #include "render/VKL_FaceCorners.h"
 #include "render/VKL_TextureSlots.h"
 #include "render/VKL_TextureUnits.h"
+#include "render/VKL_Renderer.h"
 
 namespace {
 
 void Begin(GLenum primitive, bool* open) {
   *open = primitive != kNoPrimitive;
-  if (*open) glBegin(primitive);
+  if (*open) gfx.Begin(primitive);
 }
 
 // Ends the primitive at each change of sub-material and begins triangles
@@ -20,11 +21,11 @@ class Batch {
   Batch(const SceneObject& object, bool* open, bool unit0 = false) : object_(object), open_(open), unit0_(unit0) {}
   void Before(const MeshFace& face) {
     if (face.subMaterial == current_) return;
-    if (*open_) glEnd();
+    if (*open_) gfx.End();
     current_ = face.subMaterial;
     if (unit0_) SelectTextureUnit(GL_TEXTURE0_ARB);
     BindTextureSlot(object_, static_cast<int>(current_ & 255u));
-    glBegin(GL_TRIANGLES);
+    gfx.Begin(GL_TRIANGLES);
     *open_ = true;
   }
 
@@ -50,22 +51,25 @@ struct Sends {
 void SendFace(const SceneObject& object, uint32_t i, const Sends& s) {
   const MeshFace& face = object.faces[i];
   const float* first = VertexOf(object, face, 0).color;
-  if (s.normal == Normal::kFace) glNormal3fv(face.normal);
+  if (s.normal == Normal::kFace) gfx.Normal3fv(face.normal);
   for (int c = 0; c < 3; ++c) {
     const MeshVertex& vertex = VertexOf(object, face, c);
     CornerTexCoords t = TexCoordsOf(object, i, c);
-    if (s.colour == Colour::kFirst) glColor3f(first[0], first[1], first[2]);
-    if (s.colour == Colour::kOwn) glColor4fv(vertex.color);
-    if (s.colour == Colour::kOwnWithAlpha) glColor4f(vertex.color[0], vertex.color[1], vertex.color[2], s.alpha);
-    if (s.colour == Colour::kConstant) glColor4fv(s.constant);
-    if (s.normal == Normal::kVertex) glNormal3fv(vertex.normal);
-    if (s.tex == Tex::kUV) glTexCoord2d(t.u, t.v);
-    if (s.tex == Tex::kUVW) glTexCoord3f(t.u, t.v, t.w);
+    if (s.colour == Colour::kFirst) gfx.Color4f(first[0], first[1], first[2], 1.0f);
+    if (s.colour == Colour::kOwn) gfx.Color4fv(vertex.color);
+    if (s.colour == Colour::kOwnWithAlpha) gfx.Color4f(vertex.color[0], vertex.color[1], vertex.color[2], s.alpha);
+    if (s.colour == Colour::kConstant) gfx.Color4fv(s.constant);
+    if (s.normal == Normal::kVertex) gfx.Normal3fv(vertex.normal);
+    if (s.tex == Tex::kUV) gfx.TexCoord2f(t.u, t.v);
+    if (s.tex == Tex::kUVW) {
+      const float uvw[3] = {t.u, t.v, t.w};
+      gfx.TexCoord3fv(uvw);
+    }
     if (s.tex == Tex::kTwoUnits) {
       MultiTexCoord(GL_TEXTURE0_ARB, t.u, t.v);
       MultiTexCoord(GL_TEXTURE1_ARB, t.u, t.v);
     }
-    glVertex3fv(vertex.position);
+    gfx.Vertex3fv(vertex.position);
   }
 }
 
@@ -78,13 +82,13 @@ void Pass(const SceneObject& object, GLenum primitive, const Sends& s, bool batc
     if (batched) batch.Before(object.faces[i]);
     SendFace(object, i, s);
   }
-  if (open) glEnd();
+  if (open) gfx.End();
 }
 
 void SecondLayer(const SceneObject& object) {
   BindTextureSlot(object, object.matRange);
   SetSphereMapping(true);
-  glEnable(GL_BLEND);
+  gfx.Enable(GL_BLEND);
 }
 
 void TwoLayer(SceneObject& o, GLenum primitive) {
@@ -94,29 +98,29 @@ void TwoLayer(SceneObject& o, GLenum primitive) {
   }
   Pass(o, primitive, {Colour::kNone, Normal::kVertex, Tex::kUV}, true);
   if (o.material->multi) {
-    glDepthFunc(GL_LEQUAL);
+    gfx.DepthFunc(GL_LEQUAL);
     SecondLayer(o);
-    if (o.detailBlend == 51) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    if (o.detailBlend == 52) glBlendFunc(GL_SRC_COLOR, GL_DST_COLOR);
-    if (o.detailBlend == 53) glBlendFunc(GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA);
+    if (o.detailBlend == 51) gfx.BlendFunc(GL_SRC_ALPHA, GL_ONE);
+    if (o.detailBlend == 52) gfx.BlendFunc(GL_SRC_COLOR, GL_DST_COLOR);
+    if (o.detailBlend == 53) gfx.BlendFunc(GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA);
     Pass(o, GL_TRIANGLES, {Colour::kOwnWithAlpha, Normal::kVertex, Tex::kUV, o.detailAlpha}, false);
   }
-  glDepthFunc(GL_LESS);
+  gfx.DepthFunc(GL_LESS);
 }
 
 void Detail(SceneObject& o, GLenum primitive) {
   Pass(o, primitive, {Colour::kOwnWithAlpha, Normal::kVertex, Tex::kUV, o.layerAlpha0}, true);
   if (o.material->multi) {
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_ALPHA_TEST);
+    gfx.Disable(GL_DEPTH_TEST);
+    gfx.DepthMask(GL_FALSE);
+    gfx.Disable(GL_ALPHA_TEST);
     SecondLayer(o);
     BlendModeTable::Apply(o.secondBlendMode);
     Pass(o, GL_TRIANGLES, {Colour::kOwnWithAlpha, Normal::kVertex, Tex::kUV, o.layerAlpha1}, false);
   }
-  glEnable(GL_DEPTH_TEST);
-  glDepthMask(GL_TRUE);
-  glDepthFunc(GL_LESS);
+  gfx.Enable(GL_DEPTH_TEST);
+  gfx.DepthMask(GL_TRUE);
+  gfx.DepthFunc(GL_LESS);
 }
 
 Sends Constant(Normal normal, Tex tex, float r, float g, float b, float a) {

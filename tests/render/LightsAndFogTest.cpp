@@ -3,6 +3,7 @@
 #include "render/RenderFixture.h"
 #include "render/VKL_Lights.h"
 #include "render/VKL_SceneLighting.h"
+#include "render/VKL_Renderer.h"
 
 TEST(GlowRange, IntegerTruncationsOfTheRange) {
   struct Case {
@@ -66,7 +67,7 @@ TEST_F(LitSquare, OnlyALightInUseAndSwitchedOnShines) {
     } else {
       EXPECT_RGB_NEAR(centre, 0, 0, 0);
     }
-    EXPECT_EQ(glIsEnabled(GL_LIGHT0) == GL_TRUE, c.lit);
+    EXPECT_EQ(gfx.IsEnabled(GL_LIGHT0) == GL_TRUE, c.lit);
   }
 }
 
@@ -76,16 +77,16 @@ TEST_F(LitSquare, SwitchingOffDarkensTheNextFrame) {
   Frame();
   EXPECT_GT(Rgb(32, 32)[0], 200);
   SwitchLight(light, false);
-  glEnable(GL_LIGHT0);  // a stale GL switch is undone by the pass
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  gfx.Enable(GL_LIGHT0);  // a stale GL switch is undone by the pass
+  gfx.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   scene.DrawScene();
   EXPECT_RGB_NEAR(Rgb(32, 32), 0, 0, 0);
-  EXPECT_FALSE(glIsEnabled(GL_LIGHT0));
+  EXPECT_FALSE(gfx.IsEnabled(GL_LIGHT0));
 }
 
 TEST_F(LitSquare, SpotDirectionSentIsTheOneOfThePreviousSwitchOn) {
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();  // directions are read back as sent
+  gfx.MatrixMode(GL_MODELVIEW);
+  gfx.LoadIdentity();  // directions are read back as sent
   SceneLight& light = scene.lights[0];
   light.hasTarget = true;
   light.target[0] = 3;  // from (0, 0, 10): direction (0.6, 0, -0.8)
@@ -103,7 +104,7 @@ TEST_F(LitSquare, SpotDirectionSentIsTheOneOfThePreviousSwitchOn) {
   glGetLightfv(GL_LIGHT0, GL_SPOT_DIRECTION, sent);
   EXPECT_FLOAT_EQ(sent[0], 0.6f);
   EXPECT_FLOAT_EQ(sent[2], -0.8f);
-  EXPECT_TRUE(glIsEnabled(GL_NORMALIZE));
+  EXPECT_TRUE(gfx.IsEnabled(GL_NORMALIZE));
 }
 
 TEST_F(LitSquare, SetSpotSendsOnlyToASwitchedOnLight) {
@@ -117,7 +118,7 @@ TEST_F(LitSquare, SetSpotSendsOnlyToASwitchedOnLight) {
   SetSpot(light, 2.0f, 45.0f);
   glGetLightfv(GL_LIGHT0, GL_SPOT_CUTOFF, &cutoff);
   EXPECT_EQ(cutoff, 45.0f);
-  EXPECT_TRUE(glIsEnabled(GL_LIGHT0));
+  EXPECT_TRUE(gfx.IsEnabled(GL_LIGHT0));
 }
 
 TEST_F(LitSquare, SceneLightResetUsesTheSceneGlowBase) {
@@ -128,7 +129,7 @@ TEST_F(LitSquare, SceneLightResetUsesTheSceneGlowBase) {
   EXPECT_EQ(scene.lights[0].glowLimitA, 100);
   EXPECT_EQ(scene.lights[0].glowSizeB, 125.0f);
   EXPECT_EQ(scene.lights[0].glowMinA, 80.0f);
-  EXPECT_FALSE(glIsEnabled(GL_LIGHT0));
+  EXPECT_FALSE(gfx.IsEnabled(GL_LIGHT0));
   EXPECT_EQ(scene.activeCamera, 0);
   EXPECT_TRUE(scene.objects[0].smoothShading);
 }
@@ -143,11 +144,11 @@ TEST_F(RenderTest, LinearFogFromStartToEnd) {
   // Eye distance 10, halfway from 5 to 15: half object colour, half fog colour.
   EXPECT_RGB_NEAR(Rgb(32, 32), 128, 128, 128);
   GLint mode = 0;
-  glGetIntegerv(GL_FOG_MODE, &mode);
+  gfx.GetIntegerv(GL_FOG_MODE, &mode);
   EXPECT_EQ(mode, GL_LINEAR);
-  EXPECT_TRUE(glIsEnabled(GL_FOG));
+  EXPECT_TRUE(gfx.IsEnabled(GL_FOG));
   float fogColour[4];
-  glGetFloatv(GL_FOG_COLOR, fogColour);
+  gfx.GetFloatv(GL_FOG_COLOR, fogColour);
   EXPECT_EQ(fogColour[3], 0.0f);
 
   // Beyond the end the fog colour alone; fog switched off, the object's own.
@@ -157,7 +158,7 @@ TEST_F(RenderTest, LinearFogFromStartToEnd) {
   scene.fogEnabled = false;
   Frame();
   EXPECT_RGB_NEAR(Rgb(32, 32), 0, 0, 0);
-  EXPECT_FALSE(glIsEnabled(GL_FOG));
+  EXPECT_FALSE(gfx.IsEnabled(GL_FOG));
 }
 
 TEST_F(RenderTest, SceneLightingAndFogStoresAndSetsEveryLight) {
@@ -176,12 +177,12 @@ TEST_F(RenderTest, SceneLightingAndFogStoresAndSetsEveryLight) {
   EXPECT_EQ(scene.fog.color[0], 0.3f);
   EXPECT_EQ(scene.fog.color[3], 0.0f);
   float end = 0, density = 0;
-  glGetFloatv(GL_FOG_END, &end);
-  glGetFloatv(GL_FOG_DENSITY, &density);
+  gfx.GetFloatv(GL_FOG_END, &end);
+  gfx.GetFloatv(GL_FOG_DENSITY, &density);
   EXPECT_EQ(end, 617.0f);
   EXPECT_EQ(density, 0.05f);
-  EXPECT_TRUE(glIsEnabled(GL_LIGHT1));  // only the switched-on light is sent
-  EXPECT_FALSE(glIsEnabled(GL_LIGHT0));
+  EXPECT_TRUE(gfx.IsEnabled(GL_LIGHT1));  // only the switched-on light is sent
+  EXPECT_FALSE(gfx.IsEnabled(GL_LIGHT0));
 }
 
 TEST_F(RenderTest, FogNeverSetIsBlackWithAnEmptyRange) {
@@ -189,9 +190,9 @@ TEST_F(RenderTest, FogNeverSetIsBlackWithAnEmptyRange) {
   scene.fogEnabled = true;
   Frame();
   float colour[4] = {1, 1, 1, 1}, start = 1, end = 1;
-  glGetFloatv(GL_FOG_COLOR, colour);
-  glGetFloatv(GL_FOG_START, &start);
-  glGetFloatv(GL_FOG_END, &end);
+  gfx.GetFloatv(GL_FOG_COLOR, colour);
+  gfx.GetFloatv(GL_FOG_START, &start);
+  gfx.GetFloatv(GL_FOG_END, &end);
   EXPECT_EQ(colour[0] + colour[1] + colour[2] + colour[3], 0.0f);
   EXPECT_EQ(start, 0.0f);
   EXPECT_EQ(end, 0.0f);

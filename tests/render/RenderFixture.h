@@ -6,6 +6,7 @@
 
 #include "render/RenderScenes.h"
 #include "support/HeadlessGL.h"
+#include "render/VKL_Renderer.h"
 
 // A 64 x 64 headless context and an empty scene. Frame() resets the scene
 // state as a scene cut does (keeping each object's shading as the test set
@@ -19,7 +20,7 @@ class RenderTest : public ::testing::Test {
     for (uint32_t i = 0; i < scene.objectCount; ++i) smooth.push_back(scene.objects[i].smoothShading);
     scene.ActivateSceneState();
     for (uint32_t i = 0; i < scene.objectCount; ++i) scene.objects[i].smoothShading = smooth[i];
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    gfx.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     return scene.DrawScene();
   }
   // Red, green and blue of a pixel.

@@ -1,4 +1,5 @@
 #include "render/RenderScenes.h"
+#include "render/VKL_Renderer.h"
 
 void AddCameras(Scene3D& scene, uint32_t count) {
   scene.cameraCount = count;
@@ -98,12 +99,12 @@ void SetVertexColours(SceneObject& object, float r, float g, float b, float a) {
 
 void AddSolidTexture(Scene3D& scene, SceneMaterial& material, int slot, uint32_t entry, std::array<uint8_t, 3> rgb) {
   GLuint name = 0;
-  glGenTextures(1, &name);
-  glBindTexture(GL_TEXTURE_2D, name);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexImage2D(GL_TEXTURE_2D, 0, 3, 1, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+  gfx.GenTextures(1, &name);
+  gfx.BindTexture(GL_TEXTURE_2D, name);
+  gfx.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  gfx.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  gfx.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  gfx.TexImage2D(GL_TEXTURE_2D, 0, 3, 1, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
   scene.textureNames[entry] = name;
   material.slots[slot].texture = entry;
 }

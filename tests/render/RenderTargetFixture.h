@@ -11,6 +11,7 @@
 #include "platform/VKL_Display.h"
 #include "render/VKL_RenderTarget.h"
 #include "support/HeadlessGL.h"
+#include "render/VKL_Renderer.h"
 
 class RenderTargetTest : public ::testing::Test {
  protected:
@@ -32,22 +33,22 @@ class RenderTargetTest : public ::testing::Test {
   // In the current (target) context: a flat rectangle in frame pixels,
   // untextured and unblended, replacing what is there.
   static void DrawRect(float x0, float y0, float x1, float y1, const float rgba[4]) {
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_BLEND);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, kFrame, 0, kFrame, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glColor4fv(rgba);
-    glBegin(GL_QUADS);
-    glVertex2f(x0, y0);
-    glVertex2f(x1, y0);
-    glVertex2f(x1, y1);
-    glVertex2f(x0, y1);
-    glEnd();
-    glEnable(GL_BLEND);
-    glEnable(GL_TEXTURE_2D);
+    gfx.Disable(GL_TEXTURE_2D);
+    gfx.Disable(GL_BLEND);
+    gfx.MatrixMode(GL_PROJECTION);
+    gfx.LoadIdentity();
+    gfx.Ortho(0, kFrame, 0, kFrame, -1, 1);
+    gfx.MatrixMode(GL_MODELVIEW);
+    gfx.LoadIdentity();
+    gfx.Color4fv(rgba);
+    gfx.Begin(GL_QUADS);
+    gfx.Vertex2f(x0, y0);
+    gfx.Vertex2f(x1, y0);
+    gfx.Vertex2f(x1, y1);
+    gfx.Vertex2f(x0, y1);
+    gfx.End();
+    gfx.Enable(GL_BLEND);
+    gfx.Enable(GL_TEXTURE_2D);
   }
 
   // One frame of one colour, captured, with the window's context current
@@ -61,8 +62,8 @@ class RenderTargetTest : public ::testing::Test {
   }
 
   static void ClearWindow(float r, float g, float b) {
-    glClearColor(r, g, b, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gfx.ClearColor(r, g, b, 0);
+    gfx.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
 
   HeadlessGL gl{kView, kView};

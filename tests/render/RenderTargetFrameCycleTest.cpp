@@ -10,6 +10,7 @@
 #include "render/RenderScenes.h"
 #include "render/RenderTargetFixture.h"
 #include "support/HeadlessGL.h"
+#include "render/VKL_Renderer.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ class RenderTargetFrameCycle : public testing::Test {
   }
 
   // The target's start state is enabled only in the target's own context.
-  static bool TargetContextCurrent() { return glIsEnabled(GL_RESCALE_NORMAL); }
+  static bool TargetContextCurrent() { return gfx.IsEnabled(GL_RESCALE_NORMAL); }
 
   HeadlessGL gl{kWidth, kHeight};
   std::unique_ptr<DemoEngine> engine = std::make_unique<DemoEngine>();
@@ -61,7 +62,7 @@ TEST_F(RenderTargetFrameCycle, RenderPassCapturesTheFrameAndCompositesPlainOrBlu
   RenderTarget& target = engine->renderTarget;
   engine->RenderPass();
   EXPECT_FALSE(TargetContextCurrent());
-  glBindTexture(GL_TEXTURE_2D, target.frameTextures[0]);
+  gfx.BindTexture(GL_TEXTURE_2D, target.frameTextures[0]);
   GLint width = 0;
   glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
   EXPECT_EQ(width, 512);
@@ -71,7 +72,7 @@ TEST_F(RenderTargetFrameCycle, RenderPassCapturesTheFrameAndCompositesPlainOrBlu
   engine->RenderPass();
   engine->RenderPass();
   EXPECT_EQ(target.wobbleWave.cursor[0], 2);  // one wobble step per blurred frame
-  EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));    // what the blurred composite leaves on
+  EXPECT_TRUE(gfx.IsEnabled(GL_DEPTH_TEST));    // what the blurred composite leaves on
 
   // An empty scene leaves nothing but the cleared window.
   EXPECT_EQ(gl.ReadPixel(40, 30), (std::vector<uint8_t>{0, 0, 0, 255}));

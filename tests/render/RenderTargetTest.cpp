@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "render/RenderTargetFixture.h"
+#include "render/VKL_Renderer.h"
 
 TEST(RenderTargetSettings, ConstructionDefaults) {
   auto target = std::make_unique<RenderTarget>();
@@ -110,7 +111,7 @@ TEST_F(RenderTargetTest, CreateTargetSetsUpTheFrameTextureInTheWindowContext) {
   EXPECT_FLOAT_EQ(target->overlayAlpha, 0.03f);
 
   // Still in the window's context: the texture's parameters.
-  glBindTexture(GL_TEXTURE_2D, target->frameTextures[0]);
+  gfx.BindTexture(GL_TEXTURE_2D, target->frameTextures[0]);
   GLint value = 0;
   glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &value);
   EXPECT_EQ(value, GL_LINEAR);
@@ -122,49 +123,49 @@ TEST_F(RenderTargetTest, CreateTargetSetsUpTheFrameTextureInTheWindowContext) {
   EXPECT_EQ(value, GL_REPEAT);
   if (DisplayHasExtension("GL_EXT_texture_filter_anisotropic")) {
     GLfloat maxAnisotropy = 0, anisotropy = 0;
-    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAnisotropy);
+    gfx.GetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAnisotropy);
     glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
     EXPECT_EQ(anisotropy, maxAnisotropy);
   }
   // The target's start state stayed in the target's context.
-  EXPECT_FALSE(glIsEnabled(GL_RESCALE_NORMAL));
+  EXPECT_FALSE(gfx.IsEnabled(GL_RESCALE_NORMAL));
 }
 
 TEST_F(RenderTargetTest, TargetContextStartsWithItsOwnState) {
   Create();
   target->BeginFrame();
-  EXPECT_TRUE(glIsEnabled(GL_RESCALE_NORMAL));
-  EXPECT_TRUE(glIsEnabled(GL_BLEND));
-  EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
-  EXPECT_FALSE(glIsEnabled(GL_TEXTURE_GEN_S));
+  EXPECT_TRUE(gfx.IsEnabled(GL_RESCALE_NORMAL));
+  EXPECT_TRUE(gfx.IsEnabled(GL_BLEND));
+  EXPECT_TRUE(gfx.IsEnabled(GL_TEXTURE_2D));
+  EXPECT_FALSE(gfx.IsEnabled(GL_TEXTURE_GEN_S));
   GLint value = 0;
-  glGetIntegerv(GL_UNPACK_ALIGNMENT, &value);
+  gfx.GetIntegerv(GL_UNPACK_ALIGNMENT, &value);
   EXPECT_EQ(value, 1);
-  glGetIntegerv(GL_SHADE_MODEL, &value);
+  gfx.GetIntegerv(GL_SHADE_MODEL, &value);
   EXPECT_EQ(value, GL_SMOOTH);
-  glGetIntegerv(GL_PERSPECTIVE_CORRECTION_HINT, &value);
+  gfx.GetIntegerv(GL_PERSPECTIVE_CORRECTION_HINT, &value);
   EXPECT_EQ(value, GL_NICEST);
   glGetTexGeniv(GL_S, GL_TEXTURE_GEN_MODE, &value);
   EXPECT_EQ(value, GL_SPHERE_MAP);
   glGetTexGeniv(GL_T, GL_TEXTURE_GEN_MODE, &value);
   EXPECT_EQ(value, GL_SPHERE_MAP);
   GLint viewport[4] = {};
-  glGetIntegerv(GL_VIEWPORT, viewport);
+  gfx.GetIntegerv(GL_VIEWPORT, viewport);
   EXPECT_EQ(viewport[2], kFrame);
   EXPECT_EQ(viewport[3], kFrame);
   // The frame has colour with alpha, depth and stencil.
   GLint bits[3] = {};
-  glGetIntegerv(GL_ALPHA_BITS, &bits[0]);
-  glGetIntegerv(GL_DEPTH_BITS, &bits[1]);
-  glGetIntegerv(GL_STENCIL_BITS, &bits[2]);
+  gfx.GetIntegerv(GL_ALPHA_BITS, &bits[0]);
+  gfx.GetIntegerv(GL_DEPTH_BITS, &bits[1]);
+  gfx.GetIntegerv(GL_STENCIL_BITS, &bits[2]);
   EXPECT_EQ(bits[0], 8);
   EXPECT_GE(bits[1], 16);
   EXPECT_EQ(bits[2], 8);
   GLfloat clear[4] = {1, 1, 1, 1};
-  glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+  gfx.GetFloatv(GL_COLOR_CLEAR_VALUE, clear);
   EXPECT_EQ(clear[0] + clear[1] + clear[2] + clear[3], 0.0f);
   target->EndFrame();
-  EXPECT_FALSE(glIsEnabled(GL_RESCALE_NORMAL));
+  EXPECT_FALSE(gfx.IsEnabled(GL_RESCALE_NORMAL));
 }
 
 TEST_F(RenderTargetTest, FogOfTheWindowContextDoesNotReachTheTargetsDrawing) {
@@ -172,23 +173,23 @@ TEST_F(RenderTargetTest, FogOfTheWindowContextDoesNotReachTheTargetsDrawing) {
   // Full red fog in the window's context (a reversed linear range fogs
   // everything at eye distance 0 completely).
   const GLfloat red[4] = {1, 0, 0, 1};
-  glFogfv(GL_FOG_COLOR, red);
+  gfx.Fogfv(GL_FOG_COLOR, red);
   glFogi(GL_FOG_MODE, GL_LINEAR);
-  glFogf(GL_FOG_START, 1.0f);
-  glFogf(GL_FOG_END, 0.0f);
-  glEnable(GL_FOG);
+  gfx.Fogf(GL_FOG_START, 1.0f);
+  gfx.Fogf(GL_FOG_END, 0.0f);
+  gfx.Enable(GL_FOG);
 
   target->BeginFrame();
-  EXPECT_FALSE(glIsEnabled(GL_FOG));
+  EXPECT_FALSE(gfx.IsEnabled(GL_FOG));
   const float white[4] = {1, 1, 1, 1};
   DrawRect(0, 0, kFrame, kFrame, white);
   std::vector<uint8_t> pixel(4);
-  glReadPixels(300, 300, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
+  gfx.ReadPixels(300, 300, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
   EXPECT_EQ(pixel, (std::vector<uint8_t>{255, 255, 255, 255}));
-  glEnable(GL_LIGHTING);  // and state set in the target stays there
+  gfx.Enable(GL_LIGHTING);  // and state set in the target stays there
   target->EndFrame();
-  EXPECT_TRUE(glIsEnabled(GL_FOG));
-  EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+  EXPECT_TRUE(gfx.IsEnabled(GL_FOG));
+  EXPECT_FALSE(gfx.IsEnabled(GL_LIGHTING));
 }
 
 TEST_F(RenderTargetTest, CaptureCopiesTheWholeFrameAndBeginFrameClears) {
@@ -201,7 +202,7 @@ TEST_F(RenderTargetTest, CaptureCopiesTheWholeFrameAndBeginFrameClears) {
   target->CaptureFrame();
   target->EndFrame();
 
-  glBindTexture(GL_TEXTURE_2D, target->frameTextures[0]);
+  gfx.BindTexture(GL_TEXTURE_2D, target->frameTextures[0]);
   GLint width = 0, height = 0;
   glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
   glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
@@ -218,28 +219,28 @@ TEST_F(RenderTargetTest, CaptureCopiesTheWholeFrameAndBeginFrameClears) {
 
   target->BeginFrame();
   std::vector<uint8_t> pixel(4, 1);
-  glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
+  gfx.ReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
   EXPECT_EQ(pixel, (std::vector<uint8_t>{0, 0, 0, 0}));
   // A frame that ends with depth writes off (as a distortion leaves them):
   // the next frame's depth is cleared all the same, the mask kept off.
-  glClearDepth(0.25);
-  glClear(GL_DEPTH_BUFFER_BIT);
-  glClearDepth(1.0);
-  glDepthMask(GL_FALSE);
+  gfx.ClearDepth(0.25);
+  gfx.Clear(GL_DEPTH_BUFFER_BIT);
+  gfx.ClearDepth(1.0);
+  gfx.DepthMask(GL_FALSE);
   target->EndFrame();
   target->BeginFrame();
   float depth = 0.0f;
-  glReadPixels(10, 10, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+  gfx.ReadPixels(10, 10, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
   EXPECT_EQ(depth, 1.0f);
   GLboolean depthWrites = GL_TRUE;
-  glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+  gfx.GetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
   EXPECT_EQ(depthWrites, GL_FALSE);
-  glDepthMask(GL_TRUE);
+  gfx.DepthMask(GL_TRUE);
   // Without the clear, the last frame's pixels stay.
   DrawRect(0, 0, kFrame, kFrame, blue);
   target->EndFrame();
   target->BeginFrame(false);
-  glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
+  gfx.ReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
   EXPECT_EQ(pixel, (std::vector<uint8_t>{0, 0, 255, 255}));
   target->EndFrame();
 }
@@ -252,7 +253,7 @@ TEST_F(RenderTargetTest, WithoutAFramebufferTheWindowBackBufferCarriesTheFrame) 
   const std::string notice = testing::internal::GetCapturedStderr();
   EXPECT_EQ(target->framebuffer, 0u);
   // The notice names the driver that lacks them.
-  const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string renderer = reinterpret_cast<const char*>(gfx.GetString(GL_RENDERER));
   EXPECT_NE(notice.find("No framebuffer object in the OpenGL driver \"" + renderer + "\""), std::string::npos) << notice;
   int w = 0, h = 0;
   target->GetSize(&w, &h);  // the window's back buffer holds only the view
@@ -262,13 +263,13 @@ TEST_F(RenderTargetTest, WithoutAFramebufferTheWindowBackBufferCarriesTheFrame) 
   const float colour[4] = {0.8f, 0.4f, 0.2f, 1.0f};
   target->SetCompositeAlphas(1.0f, 1.0f);
   target->BeginFrame();
-  glDisable(GL_TEXTURE_2D);
-  glDisable(GL_BLEND);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glColor4fv(colour);
+  gfx.Disable(GL_TEXTURE_2D);
+  gfx.Disable(GL_BLEND);
+  gfx.MatrixMode(GL_PROJECTION);
+  gfx.LoadIdentity();
+  gfx.MatrixMode(GL_MODELVIEW);
+  gfx.LoadIdentity();
+  gfx.Color4fv(colour);
   glRectf(-1, -1, 1, 1);
   target->CaptureFrame();
   target->EndFrame();

@@ -18,6 +18,7 @@
 #include "support/HeadlessGL.h"
 #include "support/ScratchDir.h"
 #include "tools/authoring/ShowMaker.h"
+#include "render/VKL_Renderer.h"
 
 namespace {
 
@@ -28,14 +29,14 @@ constexpr int kUpdatesBetweenChecks = 40;
 
 std::vector<uint8_t> DrawnPixels(Scene3D& scene, uint8_t camera, ObjectFacesDrawer drawer) {
   SetObjectFacesDrawer(drawer);
-  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);  // what a variant without colours inherits
+  gfx.Color4f(1.0f, 1.0f, 1.0f, 1.0f);  // what a variant without colours inherits
   scene.SelectCamera(camera);
-  glViewport(0, 0, kWidth, kHeight);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  gfx.Viewport(0, 0, kWidth, kHeight);
+  gfx.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   scene.DrawScene();
   SetObjectFacesDrawer(nullptr);
   std::vector<uint8_t> pixels(kWidth * kHeight * 4);
-  glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  gfx.ReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   return pixels;
 }
 

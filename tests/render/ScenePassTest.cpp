@@ -4,14 +4,15 @@
 
 #include "render/RenderFixture.h"
 #include "render/VKL_ScenePass.h"
+#include "render/VKL_Renderer.h"
 
 namespace {
 
-bool Enabled(GLenum cap) { return glIsEnabled(cap) == GL_TRUE; }
+bool Enabled(GLenum cap) { return gfx.IsEnabled(cap) == GL_TRUE; }
 
 std::vector<float> Matrix(GLenum which) {
   std::vector<float> m(16);
-  glGetFloatv(which, m.data());
+  gfx.GetFloatv(which, m.data());
   return m;
 }
 
@@ -29,16 +30,16 @@ TEST_F(RenderTest, DrawSceneLeavesTheStateTheFrameExpects) {
   scene.objects[0].fillerType = 40;  // blended and sphere-mapped while drawn
   scene.objects[0].smoothShading = true;
   scene.ActivateSceneState();
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glTranslatef(1, 2, 3);
+  gfx.MatrixMode(GL_MODELVIEW);
+  gfx.LoadIdentity();
+  gfx.Translatef(1, 2, 3);
   std::vector<float> before = Matrix(GL_MODELVIEW_MATRIX);
 
   EXPECT_EQ(scene.DrawScene(), 1);
 
   EXPECT_FALSE(Enabled(GL_BLEND));
   GLboolean depthWrites = GL_FALSE;
-  glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+  gfx.GetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
   EXPECT_TRUE(depthWrites);
   EXPECT_TRUE(Enabled(GL_DEPTH_TEST));
   EXPECT_TRUE(Enabled(GL_CULL_FACE));
@@ -47,17 +48,17 @@ TEST_F(RenderTest, DrawSceneLeavesTheStateTheFrameExpects) {
   EXPECT_FALSE(Enabled(GL_TEXTURE_GEN_T));
   EXPECT_EQ(Matrix(GL_MODELVIEW_MATRIX), before);
   GLint mode = 0;
-  glGetIntegerv(GL_MATRIX_MODE, &mode);
+  gfx.GetIntegerv(GL_MATRIX_MODE, &mode);
   EXPECT_EQ(mode, GL_MODELVIEW);
 }
 
 TEST_F(RenderTest, SceneWithoutCamerasDrawsNothingButSetsTheDepthState) {
   AddObjects(scene, {{{0, 0, 0, 2}}});
   scene.ActivateSceneState();
-  glClear(GL_COLOR_BUFFER_BIT);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glRotatef(30, 0, 0, 1);
+  gfx.Clear(GL_COLOR_BUFFER_BIT);
+  gfx.MatrixMode(GL_MODELVIEW);
+  gfx.LoadIdentity();
+  gfx.Rotatef(30, 0, 0, 1);
   std::vector<float> before = Matrix(GL_MODELVIEW_MATRIX);
 
   EXPECT_EQ(scene.DrawScene(), 0);
@@ -67,10 +68,10 @@ TEST_F(RenderTest, SceneWithoutCamerasDrawsNothingButSetsTheDepthState) {
   EXPECT_EQ(Matrix(GL_PROJECTION_MATRIX), identity);
   EXPECT_TRUE(Enabled(GL_DEPTH_TEST));
   GLint func = 0;
-  glGetIntegerv(GL_DEPTH_FUNC, &func);
+  gfx.GetIntegerv(GL_DEPTH_FUNC, &func);
   EXPECT_EQ(func, GL_LESS);
   GLboolean depthWrites = GL_TRUE;
-  glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+  gfx.GetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
   EXPECT_FALSE(depthWrites);
   EXPECT_RGB_NEAR(Rgb(32, 32), 0, 0, 0);
 }
@@ -123,7 +124,7 @@ TEST_F(RenderTest, ActiveCameraChoosesTheView) {
   Frame();  // camera 0 after the state reset
   EXPECT_RGB_NEAR(Rgb(32, 32), 0, 0, 0);
   scene.SelectCamera(1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  gfx.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   scene.DrawScene();
   EXPECT_RGB_NEAR(Rgb(32, 32), 255, 255, 255);
 }
@@ -156,12 +157,12 @@ TEST_F(RenderTest, BlendModeOutsideTheTableKeepsTheBlendFunction) {
     glass.blendMode = mode;
     scene.ActivateSceneState();
     glass.smoothShading = false;  // vertex colours
-    glBlendFunc(GL_ONE, GL_ONE);
-    glClearColor(0.25f, 0.25f, 0.25f, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gfx.BlendFunc(GL_ONE, GL_ONE);
+    gfx.ClearColor(0.25f, 0.25f, 0.25f, 0);
+    gfx.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     scene.DrawScene();
     GLint source = 0;
-    glGetIntegerv(GL_BLEND_SRC, &source);
+    gfx.GetIntegerv(GL_BLEND_SRC, &source);
     EXPECT_EQ(source, GL_ONE) << mode;
     EXPECT_RGB_NEAR(Rgb(32, 32), 255, 255, 255);  // added, not alpha-blended
   }
@@ -177,7 +178,7 @@ TEST_F(RenderTest, HiddenObjectLeavesTheFrameUntouched) {
   Frame();
   EXPECT_RGB_NEAR(Rgb(32, 32), 0, 0, 0);
   GLint source = 0;
-  glGetIntegerv(GL_BLEND_SRC, &source);
+  gfx.GetIntegerv(GL_BLEND_SRC, &source);
   EXPECT_EQ(source, GL_ONE);  // the blend function was never set to the object's row
 }
 
@@ -199,10 +200,10 @@ TEST_F(RenderTest, ObjectTracksPlaceTheObject) {
 }
 
 TEST_F(RenderTest, SetViewportSetsTheAspectAndClearColour) {
-  glClearColor(1, 1, 1, 1);
+  gfx.ClearColor(1, 1, 1, 1);
   SetViewport(scene, 7, 9, 640.0f, 480.0f, 32);
   EXPECT_FLOAT_EQ(scene.aspectRatio, 640.0f / 480.0f);
   float clear[4];
-  glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+  gfx.GetFloatv(GL_COLOR_CLEAR_VALUE, clear);
   EXPECT_EQ(clear[0] + clear[1] + clear[2] + clear[3], 0.0f);
 }

@@ -4,6 +4,7 @@
 
 #include "render/RenderFixture.h"
 #include "render/VKL_StrandSystem.h"
+#include "render/VKL_Renderer.h"
 
 namespace {
 // The strand colour (0.3, 0.5, 0.7) in bytes, added to what is there.
@@ -25,7 +26,7 @@ void OneLine(StrandSystem& s, float baseX, float baseY, float baseZ) {
 
 std::array<float, 16> ModelView() {
   std::array<float, 16> m;
-  glGetFloatv(GL_MODELVIEW_MATRIX, m.data());
+  gfx.GetFloatv(GL_MODELVIEW_MATRIX, m.data());
   return m;
 }
 }  // namespace
@@ -36,17 +37,17 @@ class StrandDraw : public RenderTest {
  protected:
   void SetUp() override {
     RenderTest::SetUp();
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-32, 32, -32, 32, -100, 100);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glTranslatef(300.0f, 0.0f, 0.0f);  // a camera the strands ignore
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_TEXTURE_2D);
-    glEnable(GL_LIGHTING);
-    glClearColor(0.2f, 0.2f, 0.2f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    gfx.MatrixMode(GL_PROJECTION);
+    gfx.LoadIdentity();
+    gfx.Ortho(-32, 32, -32, 32, -100, 100);
+    gfx.MatrixMode(GL_MODELVIEW);
+    gfx.LoadIdentity();
+    gfx.Translatef(300.0f, 0.0f, 0.0f);  // a camera the strands ignore
+    gfx.Disable(GL_DEPTH_TEST);
+    gfx.Disable(GL_TEXTURE_2D);
+    gfx.Enable(GL_LIGHTING);
+    gfx.ClearColor(0.2f, 0.2f, 0.2f, 0.0f);
+    gfx.Clear(GL_COLOR_BUFFER_BIT);
   }
   std::unique_ptr<StrandSystem> strand = std::make_unique<StrandSystem>();
 };
@@ -66,34 +67,34 @@ TEST_F(StrandDraw, LinesThreePixelsWideAddTheStrandColourInEyeSpace) {
   EXPECT_RGB_NEAR(Rgb(60, 37), 51, 51, 51);  // past the tip at x = 20
 
   EXPECT_EQ(ModelView(), before);
-  EXPECT_TRUE(glIsEnabled(GL_BLEND));
+  EXPECT_TRUE(gfx.IsEnabled(GL_BLEND));
   GLint src = 0, dst = 0;
-  glGetIntegerv(GL_BLEND_SRC, &src);
-  glGetIntegerv(GL_BLEND_DST, &dst);
+  gfx.GetIntegerv(GL_BLEND_SRC, &src);
+  gfx.GetIntegerv(GL_BLEND_DST, &dst);
   EXPECT_EQ(src, GL_ONE);
   EXPECT_EQ(dst, GL_ONE);
   GLfloat width = 0;
-  glGetFloatv(GL_LINE_WIDTH, &width);
+  gfx.GetFloatv(GL_LINE_WIDTH, &width);
   EXPECT_EQ(width, 3.0f);
-  EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
-  EXPECT_FALSE(glIsEnabled(GL_TEXTURE_GEN_S));
-  EXPECT_FALSE(glIsEnabled(GL_TEXTURE_GEN_T));
+  EXPECT_FALSE(gfx.IsEnabled(GL_LIGHTING));
+  EXPECT_FALSE(gfx.IsEnabled(GL_TEXTURE_GEN_S));
+  EXPECT_FALSE(gfx.IsEnabled(GL_TEXTURE_GEN_T));
 }
 
 TEST_F(StrandDraw, TheBoundTextureColoursTheLines) {
   GLuint texture = 0;
-  glGenTextures(1, &texture);
-  glBindTexture(GL_TEXTURE_2D, texture);
+  gfx.GenTextures(1, &texture);
+  gfx.BindTexture(GL_TEXTURE_2D, texture);
   const uint8_t texel[3] = {255, 128, 0};
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 1, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, texel);
-  glEnable(GL_TEXTURE_2D);
-  glClearColor(0, 0, 0, 0);
-  glClear(GL_COLOR_BUFFER_BIT);
+  gfx.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  gfx.TexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 1, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, texel);
+  gfx.Enable(GL_TEXTURE_2D);
+  gfx.ClearColor(0, 0, 0, 0);
+  gfx.Clear(GL_COLOR_BUFFER_BIT);
   OneLine(*strand, 0.0f, 0.5f, -10.0f);
   strand->DrawStrands();
   EXPECT_RGB_NEAR(Rgb(32, 32), kR, 64, 0);
-  glDeleteTextures(1, &texture);
+  gfx.DeleteTextures(1, &texture);
 }
 
 TEST_F(StrandDraw, InactiveAndAnchoredSystemsDrawNothing) {
@@ -104,7 +105,7 @@ TEST_F(StrandDraw, InactiveAndAnchoredSystemsDrawNothing) {
   strand->active = false;
   strand->DrawStrands();
   EXPECT_RGB_NEAR(Rgb(32, 32), 51, 51, 51);
-  EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+  EXPECT_TRUE(gfx.IsEnabled(GL_LIGHTING));
 }
 
 // The scene pass draws every free, active slot after the objects, whatever
@@ -120,7 +121,7 @@ TEST_F(RenderTest, ScenePassDrawsTheFreeStrandSlots) {
   EXPECT_RGB_NEAR(Rgb(32, 32), kR, kG, kB);
   EXPECT_RGB_NEAR(Rgb(32, 31), kR, kG, kB);
   EXPECT_RGB_NEAR(Rgb(32, 50), 0, 0, 0);  // the anchored strand's rows (y = 6 of 10)
-  EXPECT_FALSE(glIsEnabled(GL_BLEND));
-  EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
-  EXPECT_FALSE(glIsEnabled(GL_TEXTURE_GEN_S));
+  EXPECT_FALSE(gfx.IsEnabled(GL_BLEND));
+  EXPECT_TRUE(gfx.IsEnabled(GL_LIGHTING));
+  EXPECT_FALSE(gfx.IsEnabled(GL_TEXTURE_GEN_S));
 }

@@ -7,6 +7,7 @@
 
 #include "scene3d/SceneUpdateFixtures.h"
 #include "support/HeadlessGL.h"
+#include "render/VKL_Renderer.h"
 
 namespace {
 std::vector<uint32_t> DrawOrder(const Scene3D& scene) {
@@ -160,15 +161,15 @@ TEST(SceneProperties, RestoreMorphPutsTheBaseShapeBack) {
 TEST(SceneProperties, LineWidthAboveOneSetsTheGLLineWidthToTwelve) {
   HeadlessGL gl;
   ASSERT_TRUE(gl.ok());
-  glLineWidth(3.0f);
+  gfx.LineWidth(3.0f);
   Scene3D scene;
   AddObjects(scene, {"Wire"});
   scene.SetObjectProperty("Wire", "LINE_WIDTH", 1.0f);
   float width = 0.0f;
-  glGetFloatv(GL_LINE_WIDTH, &width);
+  gfx.GetFloatv(GL_LINE_WIDTH, &width);
   EXPECT_EQ(width, 3.0f);
   scene.SetObjectProperty("Wire", "LINE_WIDTH", 1.5f);
-  glGetFloatv(GL_LINE_WIDTH, &width);
+  gfx.GetFloatv(GL_LINE_WIDTH, &width);
   EXPECT_EQ(width, 12.0f);
   EXPECT_EQ(scene.objects[0].lineWidth, 1.5f);
 }

@@ -9,6 +9,7 @@
 #include "scene3d/V3DFixtures.h"
 #include "support/HeadlessGL.h"
 #include "support/ScratchDir.h"
+#include "render/VKL_Renderer.h"
 
 namespace {
 // Runs in a fresh working directory holding escena/raw.dat (a 16 x 8 red
@@ -45,21 +46,21 @@ class SceneTextures : public testing::Test {
   }
 
   static GLint Parameter(GLuint name, GLenum parameter) {
-    glBindTexture(GL_TEXTURE_2D, name);
+    gfx.BindTexture(GL_TEXTURE_2D, name);
     GLint value = 0;
     glGetTexParameteriv(GL_TEXTURE_2D, parameter, &value);
     return value;
   }
   static GLint LevelWidth(GLuint name, GLint level) {
-    glBindTexture(GL_TEXTURE_2D, name);
+    gfx.BindTexture(GL_TEXTURE_2D, name);
     GLint value = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &value);
     return value;
   }
   static std::vector<uint8_t> Texels(GLuint name) {
-    glBindTexture(GL_TEXTURE_2D, name);
+    gfx.BindTexture(GL_TEXTURE_2D, name);
     std::vector<uint8_t> texels(static_cast<size_t>(LevelWidth(name, 0)) * 64 * 3 + 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    gfx.PixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
     return texels;
   }
@@ -76,11 +77,11 @@ TEST_F(SceneTextures, UploadsEverySlotAndBindsObjectsToTheirMaterials) {
     Load(scene, Description());
     ASSERT_EQ(scene.materialCount, 2u) << scene.LoadFault();
     scene.SetDetailMaps(detail);
-    glDisable(GL_TEXTURE_2D);
+    gfx.Disable(GL_TEXTURE_2D);
     testing::internal::CaptureStderr();
     scene.SetupTextures();
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    EXPECT_TRUE(gfx.IsEnabled(GL_TEXTURE_2D));
     // The missing glow picture is reported, naming the file.
     EXPECT_EQ(said,
               "V3D Loading ERROR: Glow Picture File Can't Be Read. (escena/raw2.dat: No such file or directory)\n");

@@ -5,6 +5,7 @@
 #include "scene3d/SceneUpdateFixtures.h"
 #include "scene3d/V3DFixtures.h"
 #include "support/HeadlessGL.h"
+#include "render/VKL_Renderer.h"
 
 namespace {
 const float kPi = 3.14159265358979f;
@@ -208,7 +209,7 @@ TEST(SceneUpdate, OwnClockOutsideTheTracksStaysInsideTheArrays) {
 TEST(SceneUpdate, LightFollowsItsTracksAimsItsSpotAndPulsesItsGlows) {
   HeadlessGL gl;
   ASSERT_TRUE(gl.ok());
-  glDisable(GL_LIGHT0);
+  gfx.Disable(GL_LIGHT0);
   Scene3D scene;
   scene.frameCount = 10;
   scene.cameraCount = 1;
@@ -250,8 +251,8 @@ TEST(SceneUpdate, LightFollowsItsTracksAimsItsSpotAndPulsesItsGlows) {
   EXPECT_FALSE(l.glowGrowingA);
   EXPECT_EQ(l.glowSizeB, 9.0f);
   EXPECT_TRUE(l.glowGrowingB);
-  EXPECT_TRUE(glIsEnabled(GL_LIGHT0));
-  EXPECT_FALSE(glIsEnabled(GL_LIGHT1));
+  EXPECT_TRUE(gfx.IsEnabled(GL_LIGHT0));
+  EXPECT_FALSE(gfx.IsEnabled(GL_LIGHT1));
   EXPECT_EQ(still.glowSpinA, 0.0f);
 
   // A frozen glow keeps its sizes; a target on the light keeps the direction.

@@ -5,6 +5,7 @@
 
 #include "support/HeadlessGL.h"
 #include "textures/VKL_TextureUpload.h"
+#include "render/VKL_Renderer.h"
 
 namespace {
 GLint TexParameter(GLenum name) {
@@ -47,12 +48,12 @@ TEST(TextureUpload, EachUseSetsItsOwnParameters) {
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.use));
     GLuint name = 0;
-    glGenTextures(1, &name);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    gfx.GenTextures(1, &name);
+    gfx.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);  // a use that sets none keeps it
     UploadPicture(c.use, name, 16, 8, pixels.data());
     GLint bound = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    gfx.GetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     EXPECT_EQ(bound, static_cast<GLint>(name));
     EXPECT_EQ(TexParameter(GL_TEXTURE_WRAP_S), c.wrap);
     EXPECT_EQ(TexParameter(GL_TEXTURE_WRAP_T), c.wrap);
@@ -62,9 +63,9 @@ TEST(TextureUpload, EachUseSetsItsOwnParameters) {
     EXPECT_EQ(LevelWidth(0), c.width);
     EXPECT_EQ(LevelWidth(1) > 0, c.mipmaps);
     GLint alignment = 0;
-    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    gfx.GetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
     EXPECT_EQ(alignment, 1);
-    glDeleteTextures(1, &name);
+    gfx.DeleteTextures(1, &name);
   }
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
