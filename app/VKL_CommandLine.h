@@ -18,7 +18,7 @@ struct CommandLine {
   bool author = false;   // --author: the author's console (F12) even without keyboard recording
   int audioOffsetMs = 0;  // --audio-offset: the picture follows the sound by this much
   std::string dataDir;  // --data; empty when not given
-  CaptureSettings capture;  // --capture, --fps, --start, --seconds
+  CaptureSettings capture;  // --capture, --fps, --start, --seconds, --frames
 };
 
 // One command-line option. `apply` takes the option's value (null for an
