@@ -117,7 +117,7 @@ int CaptureShow(DemoEngine& engine, const CaptureSettings& settings, int& frames
   CaptureVideo video;
   if (!video.Start(settings.folder, settings, width, height, error)) return Fail(error);
   FrameGrabber grabber;
-  grabber.Start(settings.folder, width, height, video.Encoding() ? &video : nullptr);
+  grabber.Start(settings.folder, width, height, settings.pngFrames, video.Encoding() ? &video : nullptr);
   WindowInput input;
   MainLoop loop;
   loop.engine = &engine;
@@ -145,9 +145,12 @@ int CaptureShow(DemoEngine& engine, const CaptureSettings& settings, int& frames
   }
   CaptureProgress progress;
   uint64_t drawn = firstFrame;  // frames drawn, replayed ones included
+  // Without PNG frames nothing is left to write once ffmpeg stops reading;
+  // video.Finish then says why.
+  const auto videoLost = [&] { return !settings.pngFrames && video.StoppedReading(); };
   if (writing) progress.Begin(static_cast<int>(frames));
-  for (uint64_t frame = firstFrame; writing && frame < firstFrame + frames && !grabber.Failed() && wav.Error().empty();
-       ++frame) {
+  for (uint64_t frame = firstFrame;
+       writing && frame < firstFrame + frames && !grabber.Failed() && wav.Error().empty() && !videoLost(); ++frame) {
     if (StopRequested()) {
       interrupted = true;
       break;
@@ -183,7 +186,7 @@ int CaptureShow(DemoEngine& engine, const CaptureSettings& settings, int& frames
   }
   if (interrupted)
     return Fail("stopped after " + std::to_string(framesWritten) + " of " + std::to_string(frames) + " frames");
-  if (static_cast<uint64_t>(framesWritten) < frames)
+  if (static_cast<uint64_t>(framesWritten) < frames && !videoLost())
     std::fprintf(stderr, "vesk: capture: the music ended the show after %d of %llu frames\n", framesWritten,
                  static_cast<unsigned long long>(frames));
   return video.Finish(wavPath, error) ? 0 : Fail(error);
@@ -203,7 +206,8 @@ int RunCapture(DemoEngine& engine, const CommandLine& line) {
   options.fullScreen = false;
   int videoWidth = 0, videoHeight = 0;
   std::string error;
-  if (!VideoFrameSize(width, height, videoWidth, videoHeight, error)) return Fail(error);
+  if (!VideoFrameSize(width, height, videoWidth, videoHeight, error) || !CheckFramesHaveAnOutput(line.capture, error))
+    return Fail(error);
   if (videoWidth != width || videoHeight != height)
     std::fprintf(stderr, "vesk: capture: the video is padded to %d x %d (H.264 needs even sides); the frames stay %d x %d\n",
                  videoWidth, videoHeight, width, height);

@@ -74,13 +74,14 @@ FrameGrabber::~FrameGrabber() {
   Finish(ignored);
 }
 
-void FrameGrabber::Start(const std::string& folder, int width, int height, CaptureVideo* video) {
+void FrameGrabber::Start(const std::string& folder, int width, int height, bool pngFrames, CaptureVideo* video) {
   this->folder = folder;
   this->width = width;
   this->height = height;
+  this->pngFrames = pngFrames;
   this->video = video;
   const size_t frameBytes = std::max<size_t>(1, static_cast<size_t>(width) * height * 3);
-  const unsigned encoders = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxEncoders);
+  const unsigned encoders = pngFrames ? std::clamp(std::thread::hardware_concurrency(), 1u, kMaxEncoders) : 0;
   const size_t slotCount = std::max<size_t>(2, std::min(encoders + kSlotsBeyondEncoders, kMaxBufferedBytes / frameBytes));
   slots = std::vector<Slot>(slotCount);
   for (Slot& slot : slots) slot.pixels.resize(frameBytes);
@@ -122,7 +123,7 @@ bool FrameGrabber::PublishOldest() {
     if (error.empty()) error = "frame " + std::to_string(published) + " could not be read back from the GL driver";
     return false;
   }
-  slot.state = SlotState::Rendered;
+  slot.state = pngFrames ? SlotState::Rendered : SlotState::Ready;
   ++published;
   changed.notify_all();
   return true;
@@ -139,7 +140,7 @@ void FrameGrabber::EncodeFrames() {
     lock.unlock();
     slot.encoded = EncodePng(slot.pixels.data(), width, height, 3, true, kPngLevel, slot.png);
     lock.lock();
-    slot.state = SlotState::Encoded;
+    slot.state = SlotState::Ready;
     changed.notify_all();
   }
 }
@@ -150,8 +151,10 @@ void FrameGrabber::WriteFrames() {
   FailWritesToClosedPipes();
   std::unique_lock<std::mutex> lock(mutex);
   for (;;) {
-    changed.wait(lock, [this] { return SlotOf(nextWrite).state == SlotState::Encoded || (closing && nextWrite == published); });
-    if (SlotOf(nextWrite).state != SlotState::Encoded) return;
+    changed.wait(lock, [this] {
+      return SlotOf(nextWrite).state == SlotState::Ready || (closing && nextWrite == published);
+    });
+    if (SlotOf(nextWrite).state != SlotState::Ready) return;
     Slot& slot = SlotOf(nextWrite);
     const bool skip = !error.empty();
     lock.unlock();
@@ -163,8 +166,15 @@ void FrameGrabber::WriteFrames() {
   }
 }
 
-// Runs on the writer thread; takes the lock only to record a failure.
+// Runs on the writer thread.
 void FrameGrabber::WriteFrame(int frame, const Slot& slot) {
+  if (pngFrames && !WritePngFile(frame, slot)) return;
+  if (video) video->WriteFrame(slot.pixels.data());
+}
+
+// The frame's PNG file. False when it could not be written: the failure is
+// recorded (under the lock) and nothing of the file is left.
+bool FrameGrabber::WritePngFile(int frame, const Slot& slot) {
   char name[32];
   std::snprintf(name, sizeof name, kCaptureFramePattern, frame);
   const std::string path = folder + "/" + name;
@@ -183,12 +193,10 @@ void FrameGrabber::WriteFrame(int frame, const Slot& slot) {
       RemoveFile(path.c_str());
     }
   }
-  if (!failure.empty()) {
-    std::lock_guard<std::mutex> lock(mutex);
-    error = failure;
-    return;
-  }
-  if (video) video->WriteFrame(slot.pixels.data());
+  if (failure.empty()) return true;
+  std::lock_guard<std::mutex> lock(mutex);
+  error = failure;
+  return false;
 }
 
 bool FrameGrabber::Finish(std::string& failure) {

@@ -21,8 +21,10 @@ bool RemoveEarlierCapture(const std::string& folder, std::string& error);
 // buffers (a driver that reads back in the background then finishes a
 // frame while the next one is prepared); worker threads encode it to PNG while the next frames render,
 // and one writer thread writes the frames in order: each PNG file, and the
-// raw pixels to the video encoder when there is one. When every buffer is
-// busy the collection waits, which bounds the memory in use.
+// raw pixels to the video encoder when there is one. Without PNG frames
+// the writer sends each frame to the video encoder as soon as it is read.
+// When every buffer is busy the collection waits, which bounds the memory
+// in use.
 class FrameGrabber {
  public:
   FrameGrabber() = default;
@@ -31,9 +33,9 @@ class FrameGrabber {
   FrameGrabber& operator=(const FrameGrabber&) = delete;
 
   // Starts the threads for frames of width x height written into `folder`
-  // and, when `video` is given, sent to it as well. In the window's GL
-  // context, as are the hook and Finish.
-  void Start(const std::string& folder, int width, int height, CaptureVideo* video);
+  // as PNG files when `pngFrames`, and sent to `video` when it is given.
+  // In the window's GL context, as are the hook and Finish.
+  void Start(const std::string& folder, int width, int height, bool pngFrames, CaptureVideo* video);
 
   // The main loop's frame-ready hook; `self` is the FrameGrabber.
   static void FrameReady(void* self) { static_cast<FrameGrabber*>(self)->Grab(); }
@@ -47,7 +49,8 @@ class FrameGrabber {
   bool Finish(std::string& failure);
 
  private:
-  enum class SlotState { Free, Rendered, Encoding, Encoded };
+  // Ready: for the writer (PNG encoded, or read back when there are no PNG frames).
+  enum class SlotState { Free, Rendered, Encoding, Ready };
   struct Slot {
     SlotState state = SlotState::Free;
     bool encoded = false;  // the PNG encoder succeeded
@@ -60,11 +63,13 @@ class FrameGrabber {
   void EncodeFrames();
   void WriteFrames();
   void WriteFrame(int frame, const Slot& slot);
+  bool WritePngFile(int frame, const Slot& slot);
   Slot& SlotOf(int frame) { return slots[static_cast<size_t>(frame) % slots.size()]; }
 
   std::string folder;
   int width = 0;
   int height = 0;
+  bool pngFrames = true;
   CaptureVideo* video = nullptr;
   std::vector<Slot> slots;
   std::vector<std::thread> threads;

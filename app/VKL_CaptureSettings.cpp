@@ -83,10 +83,18 @@ const char* ApplyCaptureSeconds(CommandLine& line, const char* value) {
   return nullptr;
 }
 
+const char* ApplyCaptureFrames(CommandLine& line, const char* value) {
+  if (std::strcmp(value, "png") == 0) line.capture.pngFrames = true;
+  else if (std::strcmp(value, "none") == 0) line.capture.pngFrames = false;
+  else return "png or none";
+  line.capture.framesGiven = true;
+  return nullptr;
+}
+
 bool CheckCaptureOptions(const CommandLine& line) {
   const CaptureSettings& c = line.capture;
-  if (c.folder.empty() && (c.fpsGiven || c.startGiven || c.secondsGiven)) {
-    std::fprintf(stderr, "vesk: --fps, --start and --seconds go with --capture DIR\n");
+  if (c.folder.empty() && (c.fpsGiven || c.startGiven || c.secondsGiven || c.framesGiven)) {
+    std::fprintf(stderr, "vesk: --fps, --start, --seconds and --frames go with --capture DIR\n");
     return false;
   }
   return true;

@@ -4,8 +4,8 @@
 struct CommandLine;
 
 // What --capture and its companions ask for: render the show to numbered
-// PNG frames, a WAV of its music and, with ffmpeg, an MP4, frame by frame
-// on a virtual clock instead of in real time.
+// PNG frames (unless --frames none), a WAV of its music and, with ffmpeg, an
+// MP4, frame by frame on a virtual clock instead of in real time.
 struct CaptureSettings {
   std::string folder;  // absolute; empty = no capture
   int fpsNumerator = 30;
@@ -15,6 +15,8 @@ struct CaptureSettings {
   double startSeconds = 0.0;
   bool secondsGiven = false;
   double seconds = 0.0;
+  bool pngFrames = true;  // --frames png (default); none: the frames go to the MP4 alone
+  bool framesGiven = false;
   bool withConsole = false;  // --author: the author's console rides along, closed
 };
 
@@ -24,6 +26,7 @@ const char* ApplyCaptureFolder(CommandLine& line, const char* value);
 const char* ApplyCaptureFps(CommandLine& line, const char* value);
 const char* ApplyCaptureStart(CommandLine& line, const char* value);
 const char* ApplyCaptureSeconds(CommandLine& line, const char* value);
+const char* ApplyCaptureFrames(CommandLine& line, const char* value);
 
 // Reads a frame rate: "30", "29.97" or a fraction "60000/1001". False when
 // it is not a rate from 1/1000 to 1000 frames per second.

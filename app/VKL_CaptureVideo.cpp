@@ -60,6 +60,13 @@ bool VideoFrameSize(int width, int height, int& videoWidth, int& videoHeight, st
   return false;
 }
 
+bool CheckFramesHaveAnOutput(const CaptureSettings& settings, std::string& error) {
+  if (settings.pngFrames || !FindOnPath("ffmpeg").empty()) return true;
+  error = "--frames none sends the frames to ffmpeg for the MP4, but ffmpeg is not on the PATH; "
+          "install it, or capture PNG frames (--frames png)";
+  return false;
+}
+
 std::vector<std::string> VideoCommand(const std::string& ffmpeg, const std::string& framePattern, int numerator,
                                       int denominator, const std::string& audio, const std::string& video,
                                       int width, int height, int videoWidth, int videoHeight) {
@@ -89,7 +96,7 @@ bool CaptureVideo::Start(const std::string& folder, const CaptureSettings& setti
   this->height = height;
   if (!VideoFrameSize(width, height, videoWidth, videoHeight, error)) return false;
   ffmpeg = FindOnPath("ffmpeg");
-  if (ffmpeg.empty()) return true;
+  if (ffmpeg.empty()) return CheckFramesHaveAnOutput(settings, error);
   std::vector<std::string> command = {ffmpeg, "-nostdin", "-y", "-loglevel", "error", "-f", "rawvideo",
                                       "-pix_fmt", "rgb24", "-s", Size(width, height), "-framerate", Rate(settings),
                                       "-i", "pipe:0"};
@@ -113,8 +120,9 @@ bool CaptureVideo::WriteFrame(const uint8_t* pixels) {
   const size_t stride = static_cast<size_t>(width) * 3;
   for (int y = 0; y < height; ++y)
     std::memcpy(rows.data() + stride * y, pixels + stride * (height - 1 - y), stride);
-  writeError = encoder.WriteInput(rows.data(), rows.size());
-  return writeError == 0;
+  const int error = encoder.WriteInput(rows.data(), rows.size());
+  writeError = error;
+  return error == 0;
 }
 
 bool CaptureVideo::FinishEncoding(std::string& error) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,12 +10,17 @@
 // The MP4 of a capture. While the frames render, ffmpeg encodes them from a
 // pipe (raw RGB, no PNG read back); at the end a second, quick ffmpeg run
 // adds the WAV's sound to the encoded picture. Without ffmpeg, the command
-// that makes the MP4 from the PNG frames is printed instead.
+// that makes the MP4 from the PNG frames is printed instead; a capture
+// without PNG frames is refused then.
 
 // The size H.264 in yuv420p is encoded at: width and height rounded up to
 // even numbers (the picture is padded with black). False with a message
 // when even the padded frame is larger than ffmpeg handles.
 bool VideoFrameSize(int width, int height, int& videoWidth, int& videoHeight, std::string& error);
+
+// False with a message when the capture would write no picture at all:
+// --frames none, and no ffmpeg on the PATH to make the MP4.
+bool CheckFramesHaveAnOutput(const CaptureSettings& settings, std::string& error);
 
 // ffmpeg's arguments (program name first) to make `video` from the
 // numbered PNG frames `framePattern` at numerator/denominator frames per
@@ -39,12 +45,16 @@ class CaptureVideo {
   CaptureVideo& operator=(const CaptureVideo&) = delete;
 
   // Starts ffmpeg for frames of width x height into `folder`, when it is
-  // installed. False with a message when it is there but cannot start.
+  // installed. False with a message when it is there but cannot start, or
+  // is not there for a capture without PNG frames.
   bool Start(const std::string& folder, const CaptureSettings& settings, int width, int height, std::string& error);
   bool Encoding() const { return encoder.Running(); }
   // Sends one frame, rows bottom first as glReadPixels gives them. False
   // once ffmpeg has stopped reading; Finish() then says why.
   bool WriteFrame(const uint8_t* pixels);
+  // True once a frame could not be sent (ffmpeg stopped reading); safe
+  // while another thread sends frames.
+  bool StoppedReading() const { return writeError != 0; }
   // Ends the encoding and adds the sound of `audio`, giving the MP4; or
   // prints the command for it when ffmpeg is not installed. False with a
   // message when ffmpeg failed or a stop was requested (nothing partial
@@ -69,6 +79,6 @@ class CaptureVideo {
   int videoWidth = 0;
   int videoHeight = 0;
   ChildProcess encoder;  // ffmpeg, reading the frames from its input
-  int writeError = 0;
+  std::atomic<int> writeError{0};  // set by the thread that sends the frames
   std::vector<uint8_t> rows;  // one frame top row first
 };

@@ -1,5 +1,6 @@
 // Frame-exact capture at 640 x 480 and 30 fps: the whole sample show, as
-// PNG frames alone and with the MP4, as a multiple of real time; an empty
+// PNG frames alone, with the MP4, and as the MP4 alone (--frames none),
+// beside the same frames only drawn, as a multiple of real time; an empty
 // show; and where a frame's time goes: the loop turn (render pass, present,
 // update pass), reading the frame back, PNG encoding, and decoding one
 // frame's music. Also counts the C++ allocations made by the engine's
@@ -16,14 +17,20 @@
 #include <vector>
 
 #include "app/VKL_Capture.h"
+#include "app/VKL_CaptureSteps.h"
 #include "app/VKL_CaptureVideo.h"
 #include "app/VKL_DisplayWindow.h"
 #include "app/VKL_MainLoop.h"
 #include "app/VKL_PngWriter.h"
+#include "app/VKL_SetupOptions.h"
+#include "app/VKL_Shell.h"
 #include "engine/VKL_Config.h"
 #include "engine/VKL_DemoEngine.h"
 #include "platform/VKL_Audio.h"
+#include "platform/VKL_ChildProcess.h"
 #include "platform/VKL_Clock.h"
+#include "platform/VKL_Display.h"
+#include "platform/VKL_Notify.h"
 #include "tools/authoring/Mp3Encoder.h"
 #include "tools/authoring/ShowMaker.h"
 
@@ -67,6 +74,12 @@ std::string ScratchFolder() {
   return folder.string();
 }
 
+// Frames per second and the multiple of real time of `frames` frames.
+void ReportRate(benchmark::State& state, long frames) {
+  state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+  state.counters["x real time"] = benchmark::Counter(static_cast<double>(frames) / kFps, benchmark::Counter::kIsRate);
+}
+
 // Whole capture: 2 s of an empty show, frames, WAV and all.
 void BM_CaptureEmptyShow(benchmark::State& state) {
   if (!OpenWindow()) return state.SkipWithError("no headless window");
@@ -81,34 +94,48 @@ void BM_CaptureEmptyShow(benchmark::State& state) {
     if (CaptureShow(Engine(), settings, frames) != 0) return state.SkipWithError("capture failed");
     total += frames;
   }
-  state.counters["frames/s"] = benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
-  state.counters["x real time"] =
-      benchmark::Counter(static_cast<double>(total) / kFps, benchmark::Counter::kIsRate);
+  ReportRate(state, total);
 }
 
-// The whole sample show (or its first VESK_BENCH_SECONDS), made once and
-// captured by the vesk program beside this one, as a user runs it (start-up
-// included). Arg(1) makes the MP4 too (when ffmpeg is installed), Arg(0)
-// hides ffmpeg and writes frames and WAV only.
-void BM_CaptureSampleShow(benchmark::State& state) {
-  const std::string folder = ScratchFolder();
-  const std::string show = folder + "/show";
-  std::string error;
-  if (!std::filesystem::exists(show + "/escena/Config.ini") && !MakeShow(show, ShowOptions{}, error))
-    return state.SkipWithError(error.c_str());
-  const std::string vesk = (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "vesk").string();
-  std::vector<std::string> command = {vesk, "--data", show, "--capture", folder + "/frames", "--mode", "640x480",
-                                      "--fps", std::to_string(kFps)};
+// The whole sample show (or its first VESK_BENCH_SECONDS), made once, and
+// the length of that span in seconds.
+struct SampleShowSpan {
+  std::string show;
   double seconds = 0.0;
-  if (const char* span = std::getenv("VESK_BENCH_SECONDS")) {
-    command.insert(command.end(), {"--seconds", span});
-    seconds = std::atof(span);
-  } else {
-    AudioUseVirtual(true);
-    SoundSys music;
-    music.OpenAndPlay((show + "/" + kMusicFile).c_str(), kMusicDataOffset);
-    seconds = music.LengthSeconds();
+  bool whole = true;  // no VESK_BENCH_SECONDS: to the end of the music
+};
+
+bool PrepareSampleShow(SampleShowSpan& span, std::string& error) {
+  span.show = ScratchFolder() + "/show";
+  if (!std::filesystem::exists(span.show + "/escena/Config.ini") && !MakeShow(span.show, ShowOptions{}, error))
+    return false;
+  if (const char* seconds = std::getenv("VESK_BENCH_SECONDS")) {
+    span.seconds = std::atof(seconds);
+    span.whole = false;
+    return true;
   }
+  AudioUseVirtual(true);
+  SoundSys music;
+  music.OpenAndPlay((span.show + "/" + kMusicFile).c_str(), kMusicDataOffset);
+  span.seconds = music.LengthSeconds();
+  return true;
+}
+
+// The sample show captured by the vesk program beside this one, as a user
+// runs it (start-up included). Arg(0) hides ffmpeg and writes PNG frames
+// and WAV only, Arg(1) makes the MP4 too (when ffmpeg is installed), Arg(2)
+// writes WAV and MP4 without PNG frames (--frames none).
+void BM_CaptureSampleShow(benchmark::State& state) {
+  SampleShowSpan span;
+  std::string error;
+  if (!PrepareSampleShow(span, error)) return state.SkipWithError(error.c_str());
+  const bool pngFrames = state.range(0) < 2;
+  if (!pngFrames && FindOnPath("ffmpeg").empty()) return state.SkipWithError("--frames none needs ffmpeg");
+  const std::string vesk = (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "vesk").string();
+  std::vector<std::string> command = {vesk,      "--data", span.show, "--capture", ScratchFolder() + "/frames",
+                                      "--mode",  "640x480", "--fps",   std::to_string(kFps)};
+  if (!span.whole) command.insert(command.end(), {"--seconds", std::getenv("VESK_BENCH_SECONDS")});
+  if (!pngFrames) command.insert(command.end(), {"--frames", "none"});
   const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
   if (state.range(0) == 0) setenv("PATH", "/nonexistent", 1);
   long total = 0;
@@ -117,12 +144,55 @@ void BM_CaptureSampleShow(benchmark::State& state) {
       state.SkipWithError("capture failed");
       break;
     }
-    total += std::lround(seconds * kFps);
+    total += std::lround(span.seconds * kFps);
   }
   setenv("PATH", path.c_str(), 1);
-  state.counters["frames/s"] = benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
-  state.counters["x real time"] =
-      benchmark::Counter(static_cast<double>(total) / kFps, benchmark::Counter::kIsRate);
+  ReportRate(state, total);
+}
+
+// The floor under those captures: the same frames of the same show drawn
+// and presented on the capture's frame grid, with nothing read back,
+// encoded or written. Runs in this process, in its window: the show's
+// start-up is timed, the start of a process is not.
+void BM_DrawSampleShow(benchmark::State& state) {
+  SampleShowSpan span;
+  std::string error;
+  if (!PrepareSampleShow(span, error)) return state.SkipWithError(error.c_str());
+  if (!OpenWindow()) return state.SkipWithError("no headless window");
+  NotifyUseDialogs(false);
+  DisplaySetVsync(false);
+  const std::filesystem::path previousFolder = std::filesystem::current_path();
+  std::filesystem::current_path(span.show);  // the show reads escena/ from the working directory
+  const long frames = std::lround(span.seconds * kFps);
+  long total = 0;
+  for (auto _ : state) {
+    ClockUseVirtual(0);
+    auto engine = std::make_unique<DemoEngine>();
+    SetupOptions options;
+    options.fullScreen = false;
+    StartShow(*engine, options, kWidth, kHeight);
+    WindowInput input;
+    MainLoop loop;
+    loop.engine = engine.get();
+    loop.input = &input;
+    bool presented = false;
+    loop.frameReady = [](void* flag) { *static_cast<bool*>(flag) = true; };
+    loop.frameReadyUser = &presented;
+    BeginMainLoop(loop);
+    CaptureSteps steps(loop, kFps, 1, engine->soundSys.Rate(), engine->soundSys.Channels());
+    for (long frame = 0; frame < frames && steps.Reach(frame, nullptr); ++frame) {
+      presented = false;
+      bool running = true;
+      while (running && !presented) running = RunLoopTurn(loop);
+      if (!presented) break;
+      ++total;
+      if (!running) break;
+    }
+    glFinish();
+    engine->StopMusic();
+  }
+  std::filesystem::current_path(previousFolder);
+  ReportRate(state, total);
 }
 
 // One loop turn of the empty engine; counts the allocations it makes.
@@ -189,7 +259,8 @@ void BM_MusicFrame(benchmark::State& state) {
 }
 }  // namespace
 
-BENCHMARK(BM_CaptureSampleShow)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_CaptureSampleShow)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_DrawSampleShow)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_CaptureEmptyShow)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_LoopTurn)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_ReadFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();

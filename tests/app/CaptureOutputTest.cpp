@@ -196,21 +196,32 @@ TEST_F(CaptureOutput, SigtermWhileFfmpegRunsEndsItAndLeavesNoVideo) {
                                             "\"; exec sleep 60;; esac\necho \"$@\" > \"$last\"\n";
   fs::permissions(dir / "slow/ffmpeg", fs::perms::owner_all);
   const std::string pid = Quote(dir / "ffmpeg.pid");
-  const ProgramRun run = RunShellCommand(
-      "cd " + Quote(dir.Path()) + " || exit 9\n"
-      "PATH=" + Quote(dir / "slow") + ":/usr/bin:/bin " + Quote(kVesk) + " --capture out --mode 16x16 --seconds 0.2 > log 2>&1 &\n"
-      "v=$!\n"
-      "i=0; while [ ! -s " + pid + " ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n"
-      "kill -TERM $v; wait $v; echo \"status $?\"\n"
-      "if kill -0 \"$(cat " + pid + ")\" 2>/dev/null; then echo 'ffmpeg still runs'; kill \"$(cat " + pid + ")\"; fi\n"
-      "cat log");
-  EXPECT_NE(run.output.find("status 1"), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("stopped while"), std::string::npos) << run.output;
-  EXPECT_EQ(run.output.find("ffmpeg still runs"), std::string::npos) << run.output;
-  for (const char* name : {"video.mp4", "video.mp4.part", "video.mp4.video.part"})
-    EXPECT_FALSE(fs::exists(dir / ("out/" + std::string(name)))) << name;
-  EXPECT_EQ(CountPngs(dir / "out"), 6u);  // frames and WAV were complete before ffmpeg was stopped
-  EXPECT_EQ(fs::file_size(dir / "out/music.wav"), 44u + 6 * 1470 * 4);
+  struct Case {
+    const char* frames;
+    size_t pngs;
+  };
+  for (const Case& c : {Case{"png", 6}, Case{"none", 0}}) {
+    SCOPED_TRACE(c.frames);
+    fs::remove(dir / "ffmpeg.pid");
+    const ProgramRun run = RunShellCommand(
+        "cd " + Quote(dir.Path()) + " || exit 9\n"
+        "PATH=" + Quote(dir / "slow") + ":/usr/bin:/bin " + Quote(kVesk) + " --capture out --mode 16x16 --seconds 0.2"
+        " --frames " + c.frames + " > log 2>&1 &\n"
+        "v=$!\n"
+        "i=0; while [ ! -s " + pid + " ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n"
+        "kill -TERM $v; wait $v; echo \"status $?\"\n"
+        "if kill -0 \"$(cat " + pid + ")\" 2>/dev/null; then\n"
+        "  echo 'ffmpeg still runs'; kill \"$(cat " + pid + ")\"\n"
+        "fi\n"
+        "cat log");
+    EXPECT_NE(run.output.find("status 1"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("stopped while"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("ffmpeg still runs"), std::string::npos) << run.output;
+    for (const char* name : {"video.mp4", "video.mp4.part", "video.mp4.video.part"})
+      EXPECT_FALSE(fs::exists(dir / ("out/" + std::string(name)))) << name;
+    EXPECT_EQ(CountPngs(dir / "out"), c.pngs);  // frames and WAV were complete before ffmpeg was stopped
+    EXPECT_EQ(fs::file_size(dir / "out/music.wav"), 44u + 6 * 1470 * 4);
+  }
 }
 
 TEST_F(CaptureOutput, WhatCannotBeCapturedIsRefusedBeforeRendering) {

@@ -69,6 +69,30 @@ TEST(CommandLine, DisplayAndSoundChoices) {
   EXPECT_FALSE(Parse({}).line.author);
 }
 
+TEST(CommandLine, CaptureFramesArePngUnlessNoneIsChosen) {
+  EXPECT_TRUE(Parse({"--capture", "out"}).line.capture.pngFrames);
+  struct Case {
+    std::vector<const char*> args;
+    bool pngFrames;
+  };
+  for (const Case& c : {Case{{"--capture", "out", "--frames", "none"}, false},
+                        Case{{"--frames=none", "--capture", "out"}, false},
+                        Case{{"--capture", "out", "--frames", "none", "--frames=png"}, true}}) {
+    const Parsed parsed = Parse(c.args);
+    ASSERT_EQ(parsed.result, ParseResult::Run) << parsed.err;
+    EXPECT_EQ(parsed.line.capture.pngFrames, c.pngFrames) << c.args[2];
+    EXPECT_TRUE(CheckCaptureOptions(parsed.line));
+  }
+  const Parsed bad = Parse({"--capture", "out", "--frames", "jpg"});
+  EXPECT_EQ(bad.result, ParseResult::Error);
+  EXPECT_EQ(bad.err, "vesk: bad value 'jpg' for --frames: expected png or none\n");
+  // Like the other capture options, it needs --capture.
+  const Parsed alone = Parse({"--frames", "none"});
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(CheckCaptureOptions(alone.line));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("go with --capture DIR"), std::string::npos);
+}
+
 TEST(CommandLine, HelpAndVersionAnswerAndStop) {
   const Parsed help = Parse({"--help"});
   EXPECT_EQ(help.result, ParseResult::Done);
@@ -87,6 +111,7 @@ TEST(CommandLine, BadInputGivesOneLineAndAnError) {
       {"--data"},           {"--data="},        {"--window=yes"},
       {"--audio-offset"},   {"--audio-offset", "x"}, {"--audio-offset", "12ms"}, {"--audio-offset", "20000"},
       {"--audio-offset="},  {"--desktop=1"},
+      {"--frames"},         {"--frames="},      {"--frames", "PNG"}, {"--frames", "nothing"},
   };
   for (const auto& args : bad) {
     const Parsed parsed = Parse(args);
