@@ -6,6 +6,8 @@
 
 namespace {
 
+constexpr double kPi = 3.14159265358979323846;
+
 std::vector<GLES2Vertex> immediate;
 GLenum immediatePrimitive = GL_TRIANGLES;
 std::vector<GLES2Vertex> quadTriangles;
@@ -73,7 +75,7 @@ void SetLightUniforms(const GLES2Context& c, const ProgramUniforms& u) {
     Copy(attenuation + 3 * i, light.attenuation, 3);
     spot[2 * i] = light.spotExponent;
     // -2 stands for the 180-degree cutoff: no cone at all.
-    spot[2 * i + 1] = light.spotCutoff == 180.0f ? -2.0f : static_cast<float>(std::cos(light.spotCutoff * M_PI / 180.0));
+    spot[2 * i + 1] = light.spotCutoff == 180.0f ? -2.0f : static_cast<float>(std::cos(light.spotCutoff * kPi / 180.0));
   }
   c.gl.uniform4fv(u.lightAmbient, kGLES2Lights, ambient);
   c.gl.uniform4fv(u.lightDiffuse, kGLES2Lights, diffuse);

@@ -3,6 +3,8 @@
 #include <cmath>
 
 namespace {
+
+constexpr double kPi = 3.14159265358979323846;
 // Element at row r, column c.
 float& At(Matrix4& matrix, int r, int c) { return matrix.m[c * 4 + r]; }
 float At(const Matrix4& matrix, int r, int c) { return matrix.m[c * 4 + r]; }
@@ -34,8 +36,8 @@ Matrix4 MultiplyMatrices(const Matrix4& a, const Matrix4& b) {
 // Rotations about one axis are written out exactly; others use the general
 // axis-angle form on the normalised axis.
 Matrix4 RotationMatrix(float angleDegrees, float x, float y, float z) {
-  const float s = static_cast<float>(std::sin(angleDegrees * M_PI / 180.0));
-  const float c = static_cast<float>(std::cos(angleDegrees * M_PI / 180.0));
+  const float s = static_cast<float>(std::sin(angleDegrees * kPi / 180.0));
+  const float c = static_cast<float>(std::cos(angleDegrees * kPi / 180.0));
   Matrix4 r = IdentityMatrix();
   if (x == 0.0f && y == 0.0f && z != 0.0f) {
     At(r, 0, 0) = c;

@@ -4,7 +4,7 @@
 // every vertex alike.
 
 struct Matrix4 {
-  float m[16];
+  float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 };
 
 Matrix4 IdentityMatrix();

@@ -107,6 +107,7 @@ struct GLES2Context {
   int clientUnit = 0;
 
   GLint packAlignment = 4;
+  GLenum perspectiveHint = GL_DONT_CARE;
   float color[4] = {1, 1, 1, 1};
   float normal[3] = {0, 0, 1};
 

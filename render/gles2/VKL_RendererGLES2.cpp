@@ -243,24 +243,59 @@ void LookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble centerX, GLdou
   TranslateMatrix(&Top(C()), static_cast<float>(-eyeX), static_cast<float>(-eyeY), static_cast<float>(-eyeZ));
 }
 
-template <typename T>
-bool MatrixQuery(GLenum name, T* values) {
+// The values of emulated state, as floats; false for state GL keeps itself.
+bool EmulatedQuery(GLenum name, float* values) {
   GLES2Context& c = C();
-  const MatrixStack* s = name == GL_MODELVIEW_MATRIX ? &c.modelView : name == GL_PROJECTION_MATRIX ? &c.projection
-                                                                                                     : nullptr;
-  if (!s) return false;
-  for (int k = 0; k < 16; ++k) values[k] = static_cast<T>(s->entries[s->depth - 1].m[k]);
-  return true;
+  auto set = [&](const float* from, int n) {
+    Copy(values, from, n);
+    return true;
+  };
+  auto one = [&](float value) { return set(&value, 1); };
+  switch (name) {
+    case GL_MODELVIEW_MATRIX:
+      return set(c.modelView.entries[c.modelView.depth - 1].m, 16);
+    case GL_PROJECTION_MATRIX:
+      return set(c.projection.entries[c.projection.depth - 1].m, 16);
+    case GL_MODELVIEW_STACK_DEPTH:
+      return one(static_cast<float>(c.modelView.depth));
+    case GL_MATRIX_MODE:
+      return one(static_cast<float>(c.matrixMode));
+    case GL_FOG_MODE:
+      return one(static_cast<float>(c.fog.mode));
+    case GL_FOG_COLOR:
+      return set(c.fog.color, 4);
+    case GL_FOG_DENSITY:
+      return one(c.fog.density);
+    case GL_FOG_START:
+      return one(c.fog.start);
+    case GL_FOG_END:
+      return one(c.fog.end);
+    case GL_CURRENT_COLOR:
+      return set(c.color, 4);
+    case GL_CURRENT_NORMAL:
+      return set(c.normal, 3);
+    case GL_CURRENT_TEXTURE_COORDS: {
+      const float coords[4] = {c.units[c.activeUnit].coord[0], c.units[c.activeUnit].coord[1], 0.0f, 1.0f};
+      return set(coords, 4);
+    }
+    case GL_SHADE_MODEL:
+      return one(static_cast<float>(GL_SMOOTH));
+    case GL_PERSPECTIVE_CORRECTION_HINT:
+      return one(static_cast<float>(c.perspectiveHint));
+    case GL_SAMPLER_BINDING:
+      return one(0.0f);  // ES 2.0 has no sampler objects
+    default:
+      return false;
+  }
 }
 
 void GetFloatv(GLenum name, GLfloat* values) {
-  if (!MatrixQuery(name, values)) glGetFloatv(name, values);
+  if (!EmulatedQuery(name, values)) glGetFloatv(name, values);
 }
 
 void GetDoublev(GLenum name, GLdouble* values) {
-  if (MatrixQuery(name, values)) return;
   GLfloat f[16] = {};
-  glGetFloatv(name, f);
+  GetFloatv(name, f);
   for (int k = 0; k < 16; ++k) values[k] = f[k];
 }
 
@@ -269,7 +304,13 @@ void GetIntegerv(GLenum name, GLint* values) {
     *values = GL_BACK;  // ES 2.0 reads the buffer being drawn
     return;
   }
-  glGetIntegerv(name, values);
+  GLfloat f[16] = {};
+  if (!EmulatedQuery(name, f)) {
+    glGetIntegerv(name, values);
+    return;
+  }
+  const int n = name == GL_MODELVIEW_MATRIX || name == GL_PROJECTION_MATRIX ? 16 : (name == GL_FOG_COLOR || name == GL_CURRENT_COLOR) ? 4 : 1;
+  for (int k = 0; k < n; ++k) values[k] = static_cast<GLint>(f[k]);
 }
 
 const GLubyte* GetString(GLenum name) {
@@ -393,7 +434,9 @@ const Renderer kGLES2Table = {
     .ShadeModel = [](GLenum) {},
     .PolygonMode = [](GLenum, GLenum) {},
     .LineWidth = [](GLfloat width) { glLineWidth(width); },
-    .Hint = [](GLenum, GLenum) {},
+    .Hint = [](GLenum target, GLenum mode) {
+      if (target == GL_PERSPECTIVE_CORRECTION_HINT) C().perspectiveHint = mode;
+    },
     .Scissor = [](GLint x, GLint y, GLsizei width, GLsizei height) { glScissor(x, y, width, height); },
     .Viewport = [](GLint x, GLint y, GLsizei width, GLsizei height) { glViewport(x, y, width, height); },
     .StencilFunc = [](GLenum func, GLint ref, GLuint mask) { glStencilFunc(func, ref, mask); },

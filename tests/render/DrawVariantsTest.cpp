@@ -65,7 +65,7 @@ void VariantColours::SetUpObject() {
 TEST_P(VariantColours, CentreShowsTheColourTheVariantSends) {
   const VariantCase& c = GetParam();
   SetUpObject();
-  glColor3f(0, 0, 1);  // what a variant that sends no colour inherits
+  gfx.Color4f(0, 0, 1, 1);  // what a variant that sends no colour inherits
   Frame();
   EXPECT_RGB_NEAR(Rgb(32, 32), c.r, c.g, c.b);
 }
