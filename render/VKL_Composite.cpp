@@ -31,8 +31,15 @@ void RenderTarget::BeginComposite() {
   UseCompositeSampler(true);
 }
 
+// Without sampler objects (OpenGL ES 2.0) the frame texture's own
+// anisotropy is lowered for the composite and raised again after it.
 void RenderTarget::UseCompositeSampler(bool on) {
-  if (compositeSampler != 0) samplerFunctions.bindSampler(0, on ? compositeSampler : 0);
+  if (compositeSampler != 0) {
+    samplerFunctions.bindSampler(0, on ? compositeSampler : 0);
+  } else if (frameAnisotropy > 1.0f) {
+    gfx.BindTexture(GL_TEXTURE_2D, frameTextures[0]);
+    gfx.TexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, on ? 1.0f : frameAnisotropy);
+  }
 }
 
 // The frame through one blend, then a black quad through a second one that

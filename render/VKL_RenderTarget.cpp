@@ -67,9 +67,8 @@ void RenderTarget::CreateFrameTextures() {
   gfx.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   gfx.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
   if (DisplayHasExtension("GL_EXT_texture_filter_anisotropic")) {
-    GLfloat maxAnisotropy = 1.0f;
-    gfx.GetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAnisotropy);
-    gfx.TexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, maxAnisotropy);
+    gfx.GetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &frameAnisotropy);
+    gfx.TexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, frameAnisotropy);
   }
   if (LoadSamplerFunctions(&samplerFunctions)) compositeSampler = CreateLinearRepeatSampler(samplerFunctions);
 }

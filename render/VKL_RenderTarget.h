@@ -103,6 +103,7 @@ class RenderTarget {
   // costs several times the plain lookup.
   SamplerFunctions samplerFunctions;
   GLuint compositeSampler = 0;
+  GLfloat frameAnisotropy = 1.0f;  // the frame texture's, outside the composites
   float imageAlpha = 0.6f;
   float overlayAlpha = 0.03f;
   bool framebufferAllowed = true;
