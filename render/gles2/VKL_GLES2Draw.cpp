@@ -1,6 +1,4 @@
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstddef>
 #include <vector>
 
@@ -171,7 +169,6 @@ void DrawVertices(GLES2Context& c, GLenum primitive, const GLES2Vertex* vertices
   }
   const GLES2Program* program = ProgramFor(c, KeyOf(c));
   if (!program) return;
-  if (getenv("DBG") && primitive == GL_LINE_STRIP) { static int n = 0; if (n++ < 3) { const ProgramKey k = KeyOf(c); fprintf(stderr, "es2 strip u0=%d bound=%u tex2d=%d gen=%d%d sph=%d%d normal %g %g %g light=%d fog=%x\n", (int)k.units[0], c.units[0].bound, c.units[0].texture2D, c.units[0].genS, c.units[0].genT, c.units[0].sphereS, c.units[0].sphereT, c.normal[0], c.normal[1], c.normal[2], k.lighting, k.fog); } }
   c.gl.useProgram(program->name);
   SetUniforms(c, *program);
   c.gl.bindBuffer(GL_ARRAY_BUFFER, c.vertexBuffer);
