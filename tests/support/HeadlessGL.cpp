@@ -4,16 +4,19 @@
 
 #include "platform/VKL_Display.h"
 #include "platform/VKL_Environment.h"
-#include "render/VKL_Renderer.h"
 
-HeadlessGL::HeadlessGL(int width, int height) : width_(width), height_(height) {
-#ifndef _WIN32
-  if (!std::getenv("SDL_VIDEODRIVER")) SetEnvironmentValue("SDL_VIDEODRIVER", "offscreen");
-#endif
+RendererKind TestRenderer() {
   RendererKind kind = RendererKind::kGL1;
   const char* name = std::getenv("VESK_TEST_RENDERER");
   if (name) RendererKindFromName(name, &kind);
-  SelectRenderer(kind);
+  return kind;
+}
+
+HeadlessGL::HeadlessGL(int width, int height, RendererKind renderer) : width_(width), height_(height) {
+#ifndef _WIN32
+  if (!std::getenv("SDL_VIDEODRIVER")) SetEnvironmentValue("SDL_VIDEODRIVER", "offscreen");
+#endif
+  SelectRenderer(renderer);
   ok_ = DisplayVideoInit() && DisplayCreateWindow("vesk test", width, height, false) && DisplayCreateContext(32) &&
         DisplayMakeWindowCurrent();
   if (ok_) {
@@ -23,7 +26,10 @@ HeadlessGL::HeadlessGL(int width, int height) : width_(width), height_(height) {
   }
 }
 
-HeadlessGL::~HeadlessGL() { DisplayDestroyWindow(); }
+HeadlessGL::~HeadlessGL() {
+  DisplayDestroyWindow();
+  SelectRenderer(RendererKind::kGL1);  // the program's own default for whatever runs next
+}
 
 std::vector<uint8_t> HeadlessGL::ReadPixel(int x, int y) const {
   std::vector<uint8_t> pixel(4, 0);
