@@ -1,0 +1,75 @@
+// The whole sample show, captured every 2 seconds at 320 x 240 by each back
+// end, gives the same frames within 0.6 of a step per channel on average and
+// only stray pixels more than 8 steps apart inside the frame. The frame's
+// outermost pixels are left out of that count: where a distortion grid
+// stretches the frame texture to the edge, they differ more (up to 35 steps
+// at 38 s).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "support/PngFile.h"
+#include "support/RunProgram.h"
+#include "support/ScratchDir.h"
+#include "tools/authoring/ShowMaker.h"
+
+namespace {
+
+std::string Frame(const ScratchDir& dir, const std::string& capture, int n) {
+  char name[32];
+  std::snprintf(name, sizeof name, "/frame%06d.png", n);
+  return dir / capture + name;
+}
+
+ProgramRun Capture(const ScratchDir& dir, const std::string& renderer) {
+  return RunShellCommand(BuiltProgram("vesk") + " --data " + ShellQuote(dir / "show") + " --capture " +
+                         ShellQuote(dir / renderer) + " --mode 320x240 --fps 1/2 --frames png --renderer " + renderer +
+                         " 2>" + ShellQuote(dir / (renderer + ".err")));
+}
+
+}  // namespace
+
+TEST(BackEndShow, SampledEveryTwoSecondsTheFramesAgree) {
+  ScratchDir dir;
+  std::string error;
+  ASSERT_TRUE(MakeShow(dir / "show", ShowOptions{}, error)) << error;
+  for (const char* renderer : {"gl1", "gles2"}) {
+    const ProgramRun run = Capture(dir, renderer);
+    ASSERT_EQ(run.status, 0) << FileBytes(dir / (std::string(renderer) + ".err"));
+  }
+  const int frames = static_cast<int>(kDefaultShowSeconds / 2);
+  std::string table;
+  double worstMean = 0.0;
+  for (int n = 0; n < frames; ++n) {
+    const PngPicture a = ReadPng(Frame(dir, "gl1", n));
+    const PngPicture b = ReadPng(Frame(dir, "gles2", n));
+    ASSERT_FALSE(a.rgb.empty()) << n;
+    ASSERT_EQ(a.rgb.size(), b.rgb.size()) << n;
+    long sum = 0;
+    int beyondEight = 0;
+    for (int y = 0; y < a.height; ++y) {
+      for (int x = 0; x < a.width; ++x) {
+        int largest = 0;
+        for (int c = 0; c < 3; ++c) {
+          const int step = std::abs(a.Pixel(x, y)[c] - b.Pixel(x, y)[c]);
+          sum += step;
+          largest = std::max(largest, step);
+        }
+        const bool edge = x == 0 || y == 0 || x == a.width - 1 || y == a.height - 1;
+        beyondEight += largest > 8 && !edge;
+      }
+    }
+    const double mean = static_cast<double>(sum) / a.rgb.size();
+    worstMean = std::max(worstMean, mean);
+    EXPECT_LE(mean, 0.6) << "at " << 2 * n << " s";
+    EXPECT_LE(beyondEight, a.width * a.height / 500) << "at " << 2 * n << " s";
+    char row[64];
+    std::snprintf(row, sizeof row, "%d s: %.3f, %d; ", 2 * n, mean, beyondEight);
+    table += row;
+  }
+  RecordProperty("worst_mean", std::to_string(worstMean));
+  RecordProperty("mean_and_pixels_beyond_8", table);
+}
