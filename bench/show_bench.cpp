@@ -5,6 +5,7 @@
 // floor's frame for the same composite (plain, and with the 12 blur layers).
 // Each figure comes as wall time and as the process's CPU time over all
 // threads (the renderer's included), which a busy machine disturbs less.
+// The show runs once with each back end (renderer 0: gl1, 1: gles2).
 #include "platform/VKL_GL.h"
 #include <benchmark/benchmark.h>
 
@@ -25,6 +26,7 @@
 #include "platform/VKL_Audio.h"
 #include "platform/VKL_Clock.h"
 #include "platform/VKL_Display.h"
+#include "render/VKL_Renderer.h"
 #include "tools/authoring/ShowMaker.h"
 
 namespace {
@@ -67,13 +69,19 @@ struct FrameTimes {
   }
 };
 
-bool OpenWindow() {
-  static bool open = [] {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    ClockUseVirtual(0);
-    AudioUseVirtual(true);
-    return OpenDisplayWindow(kShowTitle, kWidth, kHeight, 32, false);
-  }();
+// A window whose contexts belong to `renderer`'s back end, opened again
+// when the back end changes.
+bool OpenWindow(RendererKind renderer = RendererKind::kGL1) {
+  static bool open = false;
+  static RendererKind openFor = RendererKind::kGL1;
+  if (open && openFor == renderer) return true;
+  if (open) DisplayDestroyWindow();
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  ClockUseVirtual(0);
+  AudioUseVirtual(true);
+  SelectRenderer(renderer);
+  openFor = renderer;
+  open = OpenDisplayWindow(kShowTitle, kWidth, kHeight, 32, false);
   return open;
 }
 
@@ -105,7 +113,8 @@ void BM_FloorFrame(benchmark::State& state) {
 }
 
 void BM_WholeShow(benchmark::State& state) {
-  if (!OpenWindow()) return state.SkipWithError("no headless window");
+  if (!OpenWindow(state.range(0) == 1 ? RendererKind::kGLES2 : RendererKind::kGL1))
+    return state.SkipWithError("no headless window");
   if (!EnterShow()) return state.SkipWithError("the sample show could not be made");
   DemoEngine* engine = new DemoEngine;  // megabytes: not on the stack
   SetupOptions options;
@@ -130,7 +139,7 @@ void BM_WholeShow(benchmark::State& state) {
       const double cpuBegin = ProcessCpuMs();
       presented = false;
       while (running && !presented) running = RunLoopTurn(loop);
-      glFinish();
+      gfx.Finish();
       wall.ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
       cpu.ms.push_back(ProcessCpuMs() - cpuBegin);
     }
@@ -151,5 +160,11 @@ BENCHMARK(BM_FloorFrame)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
-BENCHMARK(BM_WholeShow)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WholeShow)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("renderer")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_MAIN();

@@ -67,6 +67,13 @@ TEST(CommandLine, DisplayAndSoundChoices) {
   EXPECT_TRUE(author.line.capture.withConsole);
   EXPECT_FALSE(author.line.skipDialog);
   EXPECT_FALSE(Parse({}).line.author);
+  // The back end: gl1 unless gles2 is asked for; the dialog stays.
+  EXPECT_EQ(Parse({}).line.renderer, RendererKind::kGL1);
+  const Parsed shaders = Parse({"--renderer", "gles2"});
+  ASSERT_EQ(shaders.result, ParseResult::Run);
+  EXPECT_EQ(shaders.line.renderer, RendererKind::kGLES2);
+  EXPECT_FALSE(shaders.line.skipDialog);
+  EXPECT_EQ(Parse({"--renderer=gl1"}).line.renderer, RendererKind::kGL1);
 }
 
 TEST(CommandLine, CaptureFramesArePngUnlessNoneIsChosen) {
@@ -111,6 +118,7 @@ TEST(CommandLine, BadInputGivesOneLineAndAnError) {
       {"--data"},           {"--data="},        {"--window=yes"},
       {"--audio-offset"},   {"--audio-offset", "x"}, {"--audio-offset", "12ms"}, {"--audio-offset", "20000"},
       {"--audio-offset="},  {"--desktop=1"},
+      {"--renderer"},       {"--renderer", "gl2"}, {"--renderer", "GLES2"},
       {"--frames"},         {"--frames="},      {"--frames", "PNG"}, {"--frames", "nothing"},
   };
   for (const auto& args : bad) {
