@@ -3,12 +3,13 @@
 #include "platform/VKL_GL.h"
 #include <SDL2/SDL.h>
 #include <imgui.h>
-#include <imgui_impl_opengl2.h>
 #include <imgui_impl_sdl.h>
 
 #include <cstdio>
 
+#include "platform/VKL_ContextKind.h"
 #include "platform/VKL_EventPump.h"
+#include "platform/VKL_ImGuiRenderer.h"
 #include "platform/VKL_WindowIcon.h"
 
 namespace {
@@ -18,14 +19,14 @@ constexpr int kIdleRedrawMs = 50;
 struct DialogWindow {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
-  bool imguiStarted = false;
+  bool imguiCreated = false;
+  bool imguiInputStarted = false;
+  bool imguiRendererStarted = false;
 
   ~DialogWindow() {
-    if (imguiStarted) {
-      ImGui_ImplOpenGL2_Shutdown();
-      ImGui_ImplSDL2_Shutdown();
-      ImGui::DestroyContext();
-    }
+    if (imguiRendererStarted) ImGuiRendererShutdown();
+    if (imguiInputStarted) ImGui_ImplSDL2_Shutdown();
+    if (imguiCreated) ImGui::DestroyContext();
     if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
     // Closing the last window posts a quit event; it belongs to the dialog.
@@ -34,9 +35,7 @@ struct DialogWindow {
 };
 
 bool Open(DialogWindow& dialog, const char* title, int width, int height) {
-  SDL_GL_ResetAttributes();
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  RequestContextKind();
   dialog.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                    SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);
   if (!dialog.window) return false;
@@ -47,11 +46,13 @@ bool Open(DialogWindow& dialog, const char* title, int width, int height) {
   SDL_GL_SetSwapInterval(1);
   SDL_RaiseWindow(dialog.window);
   ImGui::CreateContext();
+  dialog.imguiCreated = true;
   ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini in the data folder
   ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;  // Space presses the focused control
   ImGui::StyleColorsLight();
-  dialog.imguiStarted = ImGui_ImplSDL2_InitForOpenGL(dialog.window, dialog.context) && ImGui_ImplOpenGL2_Init();
-  return dialog.imguiStarted;
+  dialog.imguiInputStarted = ImGui_ImplSDL2_InitForOpenGL(dialog.window, dialog.context);
+  dialog.imguiRendererStarted = dialog.imguiInputStarted && ImGuiRendererInit();
+  return dialog.imguiRendererStarted;
 }
 
 bool IsCloseRequest(const SDL_Event& event) {
@@ -67,7 +68,7 @@ void Render(const DialogWindow& dialog) {
   glViewport(0, 0, static_cast<int>(io.DisplaySize.x), static_cast<int>(io.DisplaySize.y));
   glClearColor(0.94f, 0.94f, 0.94f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
-  ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
+  ImGuiRendererDraw(ImGui::GetDrawData());
   SDL_GL_SwapWindow(dialog.window);
 }
 }  // namespace
@@ -90,7 +91,7 @@ DialogEnd RunDialogWindow(const char* title, int width, int height, bool (*drawF
         ImGui_ImplSDL2_ProcessEvent(&event);
       } while (!IsKeyEvent(event) && SDL_PollEvent(&event));
     }
-    ImGui_ImplOpenGL2_NewFrame();
+    ImGuiRendererNewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     const bool keepOpen = drawFrame(user);

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "platform/VKL_ContextKind.h"
 #include "platform/VKL_WindowIcon.h"
 
 namespace {
@@ -81,15 +82,7 @@ void TellDeleting(SDL_GLContext context) {
 }
 
 void SetWindowAttributes() {
-  SDL_GL_ResetAttributes();
-  if (es2Contexts) {
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-  } else {
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-  }
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  RequestContextKind();
   // 24 bits everywhere: the offscreen driver gives exactly what is asked,
   // X11 and Windows drivers at least 24, and the depth test's rounding must
   // not differ between them.

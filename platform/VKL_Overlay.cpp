@@ -3,10 +3,11 @@
 #include "platform/VKL_GL.h"
 #include <SDL2/SDL.h>
 #include <imgui.h>
-#include <imgui_impl_opengl2.h>
 #include <imgui_impl_sdl.h>
 
 #include <initializer_list>
+
+#include "platform/VKL_ImGuiRenderer.h"
 
 namespace {
 bool started = false;
@@ -20,14 +21,21 @@ bool OverlayStart() {
   ImGui::CreateContext();
   ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini in the data folder
   ImGui::StyleColorsDark();
-  started = ImGui_ImplSDL2_InitForOpenGL(window, context) && ImGui_ImplOpenGL2_Init();
-  if (!started) ImGui::DestroyContext();
+  if (!ImGui_ImplSDL2_InitForOpenGL(window, context)) {
+    ImGui::DestroyContext();
+    return false;
+  }
+  started = ImGuiRendererInit();
+  if (!started) {
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+  }
   return started;
 }
 
 void OverlayStop() {
   if (!started) return;
-  ImGui_ImplOpenGL2_Shutdown();
+  ImGuiRendererShutdown();
   ImGui_ImplSDL2_Shutdown();
   ImGui::DestroyContext();
   started = false;
@@ -36,13 +44,19 @@ void OverlayStop() {
 bool OverlayStarted() { return started; }
 
 void OverlayBeginFrame() {
-  ImGui_ImplOpenGL2_NewFrame();
+  ImGuiRendererNewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
 }
 
 void OverlayEndFrame() {
   ImGui::Render();
+  // An ES 2.0 context has none of the fixed-function state below, and its
+  // renderer gives back everything it changes.
+  if (ImGuiRendererIsES2()) {
+    ImGuiRendererDraw(ImGui::GetDrawData());
+    return;
+  }
   const ImGuiIO& io = ImGui::GetIO();
   // The show leaves its own state behind (generated texture coordinates for
   // environment maps, fog, alpha test); ImGui's renderer resets only what a
@@ -52,7 +66,7 @@ void OverlayEndFrame() {
   glDisable(GL_FOG);
   glDisable(GL_ALPHA_TEST);
   glViewport(0, 0, static_cast<int>(io.DisplaySize.x), static_cast<int>(io.DisplaySize.y));
-  ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
+  ImGuiRendererDraw(ImGui::GetDrawData());
   glPopAttrib();
 }
 

@@ -6,7 +6,7 @@ packages=(
   libsdl2-dev libimgui-dev libmpg123-dev libjpeg62-turbo-dev libpng-dev libmp3lame-dev
   libdeflate-dev
   libzip-dev patchelf unzip
-  libgl-dev libglu1-mesa-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
+  libgl-dev libglu1-mesa-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   librsvg2-bin
