@@ -66,7 +66,7 @@ class OverlayDrawing : public ContextKind {
 };
 
 TEST_P(OverlayDrawing, DrawsItsWindowOverTheFrameWithoutAGLError) {
-  gl = std::make_unique<HeadlessGL>(kWidth, kHeight);
+  gl = std::make_unique<HeadlessGL>(kWidth, kHeight, GetParam() ? RendererKind::kGLES2 : RendererKind::kGL1);
   ASSERT_TRUE(gl->ok());
   ASSERT_EQ(CurrentContextIsES(), GetParam()) << glGetString(GL_VERSION);
   glClearColor(0, 0, 1, 1);
@@ -143,8 +143,7 @@ class OverlayOnES2 : public testing::Test {
   };
 
   void SetUp() override {
-    DisplayUseES2Contexts(true);
-    gl = std::make_unique<HeadlessGL>(kWidth, kHeight);
+    gl = std::make_unique<HeadlessGL>(kWidth, kHeight, RendererKind::kGLES2);
   }
   void TearDown() override {
     OverlayStop();
