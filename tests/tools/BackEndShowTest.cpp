@@ -24,10 +24,12 @@ std::string Frame(const ScratchDir& dir, const std::string& capture, int n) {
   return dir / capture + name;
 }
 
-ProgramRun Capture(const ScratchDir& dir, const std::string& renderer) {
+ProgramRun Capture(const ScratchDir& dir, const std::string& renderer, const std::string& into = "",
+                   const std::string& span = "--fps 1/2") {
+  const std::string out = into.empty() ? renderer : into;
   return RunShellCommand(BuiltProgram("vesk") + " --data " + ShellQuote(dir / "show") + " --capture " +
-                         ShellQuote(dir / renderer) + " --mode 320x240 --fps 1/2 --frames png --renderer " + renderer +
-                         " 2>" + ShellQuote(dir / (renderer + ".err")));
+                         ShellQuote(dir / out) + " --mode 320x240 --frames png --renderer " + renderer + " " + span +
+                         " 2>" + ShellQuote(dir / (out + ".err")));
 }
 
 }  // namespace
@@ -72,4 +74,16 @@ TEST(BackEndShow, SampledEveryTwoSecondsTheFramesAgree) {
   }
   RecordProperty("worst_mean", std::to_string(worstMean));
   RecordProperty("mean_and_pixels_beyond_8", table);
+}
+
+TEST(BackEndShow, AShaderCaptureIsTheSameRunToRun) {
+  ScratchDir dir;
+  std::string error;
+  ASSERT_TRUE(MakeShow(dir / "show", ShowOptions{kMinShowSeconds, false}, error)) << error;
+  for (const char* into : {"first", "second"}) {
+    const ProgramRun run = Capture(dir, "gles2", into, "--fps 10 --seconds 2");
+    ASSERT_EQ(run.status, 0) << FileBytes(dir / (std::string(into) + ".err"));
+  }
+  for (int n = 0; n < 20; ++n) EXPECT_EQ(FileBytes(Frame(dir, "first", n)), FileBytes(Frame(dir, "second", n))) << n;
+  EXPECT_EQ(FileBytes(dir / "first/music.wav"), FileBytes(dir / "second/music.wav"));
 }
