@@ -9,6 +9,9 @@ namespace {
 // Zoom-blur layers: grey, so each layer adds (0.5 x texel)^2 of colour.
 constexpr float kLayerGrey = 0.5f;
 constexpr float kFirstLayerAlpha = 0.3f;
+// Layers handed to the back end at a time (a shader back end draws that many
+// in one pass).
+constexpr int kBlurLayersPerDraw = 12;
 }  // namespace
 
 // Fixed-function state off, an orthographic projection over the view, and
@@ -120,21 +123,21 @@ void RenderTarget::CompositeMotionBlur() {
   StepWobble(&u, &v);
   float inset = 0.0f;
   float alpha = kFirstLayerAlpha;
-  gfx.Begin(GL_QUADS);
+  BlurLayer layers[kBlurLayersPerDraw];
+  int count = 0;
   for (int layer = 0; layer < blurLayers; ++layer) {
-    gfx.Color4f(kLayerGrey, kLayerGrey, kLayerGrey, alpha);
-    gfx.TexCoord2f(inset + u, inset + v);
-    gfx.Vertex2f(x0, y0);
-    gfx.TexCoord2f(1.0f - inset + u, inset + u);
-    gfx.Vertex2f(x1, y0);
-    gfx.TexCoord2f(1.0f - inset + u, 1.0f - inset + u);
-    gfx.Vertex2f(x1, y1);
-    gfx.TexCoord2f(inset + u, 1.0f - inset + v);
-    gfx.Vertex2f(x0, y1);
+    layers[count++] = BlurLayer{{kLayerGrey, kLayerGrey, kLayerGrey, alpha},
+                                {{inset + u, inset + v},
+                                 {1.0f - inset + u, inset + u},
+                                 {1.0f - inset + u, 1.0f - inset + u},
+                                 {inset + u, 1.0f - inset + v}}};
+    if (count == kBlurLayersPerDraw || layer + 1 == blurLayers) {
+      gfx.DrawBlurLayers(layers, count, x0, y0, x1, y1);
+      count = 0;
+    }
     inset += blurTexStep;
     alpha -= blurAlphaStep;
   }
-  gfx.End();
 
   gfx.Enable(GL_COLOR_MATERIAL);
   gfx.Enable(GL_LIGHTING);

@@ -8,6 +8,13 @@
 
 enum class RendererKind { kGL1, kGLES2 };
 
+// One layer of the motion-blur composite: its colour and its texture
+// coordinates at the view's corners, counter-clockwise from bottom left.
+struct BlurLayer {
+  float color[4];
+  float texCoords[4][2];
+};
+
 struct Renderer {
   // Capabilities and fixed state.
   void (*Enable)(GLenum cap);
@@ -107,6 +114,10 @@ struct Renderer {
   // Reading pixels.
   void (*ReadBuffer)(GLenum buffer);
   void (*ReadPixels)(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels);
+  // The motion-blur composite: each layer a quad (x0, y0) (x1, y0) (x1, y1)
+  // (x0, y1) of the bound texture, blended over the ones before it with the
+  // current blend function, in order.
+  void (*DrawBlurLayers)(const BlurLayer* layers, int count, float x0, float y0, float x1, float y1);
   // Whether the depth buffer at window pixel (x, y) holds a depth nearer
   // than `depth` (window depth, 0 to 1).
   bool (*DepthIsNearer)(GLint x, GLint y, double depth);

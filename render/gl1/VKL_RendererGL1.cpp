@@ -100,6 +100,19 @@ constexpr Renderer kGL1Table = {
     .ReadBuffer = [](GLenum buffer) { glReadBuffer(buffer); },
     .ReadPixels = [](GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
                      void* pixels) { glReadPixels(x, y, width, height, format, type, pixels); },
+    .DrawBlurLayers =
+        [](const BlurLayer* layers, int count, float x0, float y0, float x1, float y1) {
+          const float corners[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+          glBegin(GL_QUADS);
+          for (int k = 0; k < count; ++k) {
+            glColor4fv(layers[k].color);
+            for (int c = 0; c < 4; ++c) {
+              glTexCoord2fv(layers[k].texCoords[c]);
+              glVertex2fv(corners[c]);
+            }
+          }
+          glEnd();
+        },
     .DepthIsNearer =
         [](GLint x, GLint y, double depth) {
           float stored = 0.0f;

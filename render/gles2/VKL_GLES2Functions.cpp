@@ -16,6 +16,7 @@ bool LoadGLES2Functions(GLES2Functions* f) {
          Fetch(f->getShaderInfoLog, "glGetShaderInfoLog") && Fetch(f->deleteShader, "glDeleteShader") &&
          Fetch(f->createProgram, "glCreateProgram") && Fetch(f->attachShader, "glAttachShader") &&
          Fetch(f->bindAttribLocation, "glBindAttribLocation") && Fetch(f->linkProgram, "glLinkProgram") &&
+         Fetch(f->deleteProgram, "glDeleteProgram") &&
          Fetch(f->getProgramiv, "glGetProgramiv") && Fetch(f->getProgramInfoLog, "glGetProgramInfoLog") &&
          Fetch(f->useProgram, "glUseProgram") && Fetch(f->getUniformLocation, "glGetUniformLocation") &&
          Fetch(f->uniform1i, "glUniform1i") && Fetch(f->uniform1f, "glUniform1f") &&

@@ -14,6 +14,7 @@ struct GLES2Functions {
   PFNGLATTACHSHADERPROC attachShader = nullptr;
   PFNGLBINDATTRIBLOCATIONPROC bindAttribLocation = nullptr;
   PFNGLLINKPROGRAMPROC linkProgram = nullptr;
+  PFNGLDELETEPROGRAMPROC deleteProgram = nullptr;
   PFNGLGETPROGRAMIVPROC getProgramiv = nullptr;
   PFNGLGETPROGRAMINFOLOGPROC getProgramInfoLog = nullptr;
   PFNGLUSEPROGRAMPROC useProgram = nullptr;

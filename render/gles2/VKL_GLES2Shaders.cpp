@@ -154,6 +154,12 @@ std::string FragmentSource(const ProgramKey& key) {
   return s + "  gl_FragColor = c;\n}\n";
 }
 
+void NotifyLog(const char* what, const char* log) {
+  char text[1200];
+  std::snprintf(text, sizeof text, "%s: %s", what, log);
+  Notify(kCaption, text, NotifyKind::Information);
+}
+
 GLuint CompileShader(const GLES2Functions& gl, GLenum type, const std::string& source) {
   GLuint shader = gl.createShader(type);
   const char* text = source.c_str();
@@ -164,14 +170,15 @@ GLuint CompileShader(const GLES2Functions& gl, GLenum type, const std::string& s
   if (ok == GL_TRUE) return shader;
   char log[1024] = "";
   gl.getShaderInfoLog(shader, sizeof log, nullptr, log);
-  char text2[1200];
-  std::snprintf(text2, sizeof text2, "A shader did not compile: %s", log);
-  Notify(kCaption, text2, NotifyKind::Information);
+  NotifyLog("A shader did not compile", log);
   gl.deleteShader(shader);
   return 0;
 }
 
-GLuint LinkProgram(const GLES2Functions& gl, const std::string& vertex, const std::string& fragment) {
+}  // namespace
+
+GLuint LinkNamedProgram(const GLES2Functions& gl, const std::string& vertex, const std::string& fragment,
+                        const char* const* attributes, int attributeCount) {
   GLuint vs = CompileShader(gl, GL_VERTEX_SHADER, vertex);
   GLuint fs = CompileShader(gl, GL_FRAGMENT_SHADER, fragment);
   if (!vs || !fs) {
@@ -182,8 +189,7 @@ GLuint LinkProgram(const GLES2Functions& gl, const std::string& vertex, const st
   GLuint program = gl.createProgram();
   gl.attachShader(program, vs);
   gl.attachShader(program, fs);
-  const char* names[] = {"aPosition", "aNormal", "aColor", "aTex0", "aTex1"};
-  for (GLuint i = 0; i < 5; ++i) gl.bindAttribLocation(program, i, names[i]);
+  for (int i = 0; i < attributeCount; ++i) gl.bindAttribLocation(program, static_cast<GLuint>(i), attributes[i]);
   gl.linkProgram(program);
   gl.deleteShader(vs);
   gl.deleteShader(fs);
@@ -192,11 +198,12 @@ GLuint LinkProgram(const GLES2Functions& gl, const std::string& vertex, const st
   if (ok == GL_TRUE) return program;
   char log[1024] = "";
   gl.getProgramInfoLog(program, sizeof log, nullptr, log);
-  char text[1200];
-  std::snprintf(text, sizeof text, "A shader program did not link: %s", log);
-  Notify(kCaption, text, NotifyKind::Information);
+  NotifyLog("A shader program did not link", log);
+  gl.deleteProgram(program);
   return 0;
 }
+
+namespace {
 
 ProgramUniforms Locate(const GLES2Functions& gl, GLuint program) {
   auto at = [&](const char* name) { return gl.getUniformLocation(program, name); };
@@ -212,7 +219,8 @@ ProgramUniforms Locate(const GLES2Functions& gl, GLuint program) {
 GLES2Program BuildProgram(const GLES2Functions& gl, const ProgramKey& key) {
   GLES2Program program;
   program.key = key;
-  program.name = LinkProgram(gl, VertexSource(key), FragmentSource(key));
+  const char* attributes[] = {"aPosition", "aNormal", "aColor", "aTex0", "aTex1"};
+  program.name = LinkNamedProgram(gl, VertexSource(key), FragmentSource(key), attributes, 5);
   if (!program.name) return program;
   program.uniforms = Locate(gl, program.name);
   gl.useProgram(program.name);
@@ -228,7 +236,8 @@ GLuint BuildFlatProgram(const GLES2Functions& gl, GLint* colorLocation) {
   const char fragment[] =
       "#version 100\nprecision highp float;\nuniform vec4 uColor;\n"
       "void main() {\n  gl_FragColor = uColor;\n}\n";
-  GLuint program = LinkProgram(gl, vertex, fragment);
+  const char* attributes[] = {"aPosition"};
+  GLuint program = LinkNamedProgram(gl, vertex, fragment, attributes, 1);
   *colorLocation = program ? gl.getUniformLocation(program, "uColor") : -1;
   return program;
 }

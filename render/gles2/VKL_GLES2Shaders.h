@@ -4,6 +4,7 @@
 // material, fog mode, texture units and their coordinate generation),
 // generated as GLSL ES 1.00 and kept once made.
 #include <cstdint>
+#include <string>
 
 #include "render/gles2/VKL_GLES2Functions.h"
 
@@ -36,6 +37,11 @@ struct GLES2Program {
   GLuint name = 0;
   ProgramUniforms uniforms{};
 };
+
+// Compiles and links a program whose attributes take slots 0, 1, ... in the
+// order named; 0 when the driver refuses it (its log goes to the notice).
+GLuint LinkNamedProgram(const GLES2Functions& gl, const std::string& vertex, const std::string& fragment,
+                        const char* const* attributes, int attributeCount);
 
 // Compiles and links the program for `key`; name 0 when the driver refuses
 // it (the log goes to the notice).

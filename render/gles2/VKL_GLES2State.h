@@ -87,6 +87,11 @@ struct GLES2Context {
   int programCount = 0;
   GLuint flatProgram = 0;
   GLint flatColor = -1;
+  struct {
+    GLuint program = 0;
+    GLuint below = 0;  // texture: what lay below the view
+    GLint mvp = -1, belowView = -1, color = -1, count = -1;
+  } blur;  // the one-pass motion-blur layers
 
   MatrixStack modelView;
   MatrixStack projection;
@@ -107,6 +112,8 @@ struct GLES2Context {
   int clientUnit = 0;
 
   GLint packAlignment = 4;
+  GLenum blendSource = GL_ONE;
+  GLenum blendDestination = GL_ZERO;
   GLenum perspectiveHint = GL_DONT_CARE;
   float color[4] = {1, 1, 1, 1};
   float normal[3] = {0, 0, 1};

@@ -9,6 +9,7 @@
 
 #include "platform/VKL_Display.h"
 #include "render/gles2/VKL_GLES2Backend.h"
+#include "render/gles2/VKL_GLES2BlurLayers.h"
 #include "render/gles2/VKL_GLES2DepthProbe.h"
 
 namespace {
@@ -425,7 +426,11 @@ const Renderer kGLES2Table = {
     .Enable = [](GLenum cap) { SetCap(cap, true); },
     .Disable = [](GLenum cap) { SetCap(cap, false); },
     .IsEnabled = IsEnabled,
-    .BlendFunc = [](GLenum source, GLenum destination) { glBlendFunc(source, destination); },
+    .BlendFunc = [](GLenum source, GLenum destination) {
+      C().blendSource = source;
+      C().blendDestination = destination;
+      glBlendFunc(source, destination);
+    },
     .DepthMask = [](GLboolean on) { glDepthMask(on); },
     .DepthFunc = [](GLenum func) { glDepthFunc(func); },
     .CullFace = [](GLenum face) { glCullFace(face); },
@@ -539,6 +544,8 @@ const Renderer kGLES2Table = {
     .DrawArrays = [](GLenum primitive, GLint first, GLsizei count) { DrawClientArrays(C(), primitive, first, count); },
     .ReadBuffer = [](GLenum) {},
     .ReadPixels = ReadPixels,
+    .DrawBlurLayers = [](const BlurLayer* layers, int count, float x0, float y0, float x1,
+                         float y1) { DrawBlurLayers(C(), layers, count, x0, y0, x1, y1); },
     .DepthIsNearer = [](GLint x, GLint y, double depth) { return ProbeDepthNearer(C(), x, y, depth); },
 };
 
