@@ -42,6 +42,6 @@ void ForgetTextures(GLsizei count, const GLuint* names);
 bool TextureComplete(GLuint name);
 
 // Uploads an RGB picture to the bound texture with every smaller level,
-// each made from the one before by averaging 2 x 2 texels; false (nothing
-// uploaded) for a side that is not a power of two.
-bool UploadMipmapsRGB(GLsizei width, GLsizei height, const void* pixels);
+// each made from the one before by averaging 2 x 2 texels; sides that are
+// not powers of two are first rescaled to the nearest ones.
+void UploadMipmapsRGB(GLsizei width, GLsizei height, const void* pixels);

@@ -496,7 +496,8 @@ const Renderer kGLES2Table = {
     .TexParameterf = [](GLenum target, GLenum name, GLfloat value) { glTexParameterf(target, name, value); },
     .TexImage2D = TexImage2D,
     .Build2DMipmapsRGB = [](GLsizei width, GLsizei height, const void* pixels) {
-      if (UploadMipmapsRGB(width, height, pixels)) NoteTextureMipmaps(C().units[C().activeUnit].bound);
+      UploadMipmapsRGB(width, height, pixels);
+      NoteTextureMipmaps(C().units[C().activeUnit].bound);
     },
     .CopyTexImage2D = [](GLenum target, GLint level, GLenum internalFormat, GLint x, GLint y, GLsizei width,
                          GLsizei height, GLint border) {

@@ -116,3 +116,48 @@ TEST(BackEnds, DrawEverySampleSceneFromEveryCameraAlike) {
   EXPECT_GT(lit, 0) << "the scenes drew nothing";
   RecordProperty("differences", table);
 }
+
+// A mipmapped picture whose sides are not powers of two is rescaled and
+// drawn textured by both back ends (a plain colour, so every level shows it).
+TEST(BackEnds, AMipmappedPictureOfAnySizeDrawsTextured) {
+#ifdef _WIN32
+  GTEST_SKIP() << "OpenGL ES 2.0 contexts are tested on Linux";
+#endif
+  std::vector<uint8_t> picture(48 * 20 * 3);
+  for (size_t i = 0; i < picture.size(); i += 3) {
+    picture[i] = 200;
+    picture[i + 1] = 100;
+    picture[i + 2] = 50;
+  }
+  for (RendererKind renderer : {RendererKind::kGL1, RendererKind::kGLES2}) {
+    SCOPED_TRACE(RendererName(renderer));
+    HeadlessGL gl(64, 64, renderer);
+    ASSERT_TRUE(gl.ok());
+    GLuint texture = 0;
+    gfx.GenTextures(1, &texture);
+    gfx.BindTexture(GL_TEXTURE_2D, texture);
+    gfx.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    gfx.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gfx.Build2DMipmapsRGB(48, 20, picture.data());
+    gfx.Enable(GL_TEXTURE_2D);
+    gfx.MatrixMode(GL_PROJECTION);
+    gfx.LoadIdentity();
+    gfx.Ortho(0, 64, 0, 64, -1, 1);
+    gfx.MatrixMode(GL_MODELVIEW);
+    gfx.LoadIdentity();
+    gfx.Color4f(1, 1, 1, 1);
+    gfx.Begin(GL_QUADS);  // 8 x 8 pixels: a small level is sampled
+    const float corners[4][2] = {{28, 28}, {36, 28}, {36, 36}, {28, 36}};
+    const float tex[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int c = 0; c < 4; ++c) {
+      gfx.TexCoord2f(tex[c][0], tex[c][1]);
+      gfx.Vertex2f(corners[c][0], corners[c][1]);
+    }
+    gfx.End();
+    const std::vector<uint8_t> pixel = gl.ReadPixel(32, 32);
+    EXPECT_NEAR(pixel[0], 200, 1);
+    EXPECT_NEAR(pixel[1], 100, 1);
+    EXPECT_NEAR(pixel[2], 50, 1);
+    gfx.DeleteTextures(1, &texture);
+  }
+}
