@@ -378,12 +378,15 @@ void PixelStorei(GLenum name, GLint value) {
   glPixelStorei(name, value);
 }
 
-// ES 2.0 reads RGBA; RGB rows are packed from it at the pack alignment.
+// ES 2.0 reads RGBA bytes; RGB rows are packed from them at the pack
+// alignment. Depth cannot be read (see DepthIsNearer).
 void ReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels) {
-  if (format == GL_RGBA || type != GL_UNSIGNED_BYTE || format != GL_RGB) {
-    if (format == GL_RGBA) glReadPixels(x, y, width, height, format, type, pixels);
+  if (type != GL_UNSIGNED_BYTE) return;
+  if (format == GL_RGBA) {
+    glReadPixels(x, y, width, height, format, type, pixels);
     return;
   }
+  if (format != GL_RGB) return;
   static std::vector<uint8_t> rgba;
   rgba.resize(static_cast<size_t>(width) * height * 4);
   const GLint alignment = C().packAlignment;
@@ -394,7 +397,9 @@ void ReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, 
   uint8_t* out = static_cast<uint8_t*>(pixels);
   for (GLsizei r = 0; r < height; ++r)
     for (GLsizei k = 0; k < width; ++k)
-      for (int ch = 0; ch < 3; ++ch) out[r * row + k * 3 + ch] = rgba[(static_cast<size_t>(r) * width + k) * 4 + ch];
+      for (int ch = 0; ch < 3; ++ch)
+        out[static_cast<size_t>(r) * row + static_cast<size_t>(k) * 3 + ch] =
+            rgba[(static_cast<size_t>(r) * width + k) * 4 + ch];
 }
 
 void SetPointer(ClientArray& array, GLint size, GLsizei stride, const void* pointer) {
