@@ -67,8 +67,8 @@ struct BlurVertex {
 bool OnePassAllowed(const GLES2Context& c, int count) {
   const TextureUnitState& frame = c.units[0];
   return count <= kOnePassLayers && c.blendSource == GL_SRC_COLOR && c.blendDestination == GL_ONE_MINUS_SRC_ALPHA &&
-         glIsEnabled(GL_BLEND) && !c.fog.enabled && !c.lighting.lighting && !c.units[1].texture2D &&
-         frame.texture2D && !frame.genS && !frame.genT && TextureComplete(frame.bound) && !c.rasterizerDiscard;
+         glIsEnabled(GL_BLEND) && !c.fog.enabled && !c.lighting.lighting && !c.units[1].texture2D && frame.texture2D &&
+         !frame.genS && !frame.genT && TextureComplete(frame.bound) && !c.rasterizerDiscard;
 }
 
 bool ReadyProgram(GLES2Context& c) {
@@ -119,8 +119,8 @@ void DrawOnePass(GLES2Context& c, const BlurLayer* layers, int count, float x0, 
   float colors[4 * kOnePassLayers] = {};
   for (int k = 0; k < count; ++k)
     for (int i = 0; i < 4; ++i) colors[4 * k + i] = layers[k].color[i];
-  const Matrix4 mvp = MultiplyMatrices(c.projection.entries[c.projection.depth - 1],
-                                       c.modelView.entries[c.modelView.depth - 1]);
+  const Matrix4 mvp =
+      MultiplyMatrices(c.projection.entries[c.projection.depth - 1], c.modelView.entries[c.modelView.depth - 1]);
   const float belowView[4] = {static_cast<float>(view[0]), static_cast<float>(view[1]), static_cast<float>(view[2]),
                               static_cast<float>(view[3])};
   c.gl.useProgram(c.blur.program);

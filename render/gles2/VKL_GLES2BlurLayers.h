@@ -7,5 +7,4 @@
 // one pass that reads the frame once per layer and the window below once,
 // and blends them in the shader step by step with 8-bit rounding, as the
 // blending hardware does layer by layer; otherwise layer by layer.
-void DrawBlurLayers(GLES2Context& context, const BlurLayer* layers, int count, float x0, float y0, float x1,
-                    float y1);
+void DrawBlurLayers(GLES2Context& context, const BlurLayer* layers, int count, float x0, float y0, float x1, float y1);

@@ -38,8 +38,8 @@ ProgramKey KeyOf(const GLES2Context& c) {
   if (c.fog.enabled) key.fog = c.fog.mode;
   for (int u = 0; u < kGLES2Units; ++u) key.units[u] = SourceOf(c.units[u]);
   if (ReadsNormals(key))
-    key.normals = c.normalize ? NormalHandling::kNormalize
-                              : (c.rescaleNormal ? NormalHandling::kRescale : NormalHandling::kAsIs);
+    key.normals =
+        c.normalize ? NormalHandling::kNormalize : (c.rescaleNormal ? NormalHandling::kRescale : NormalHandling::kAsIs);
   return key;
 }
 
@@ -146,8 +146,8 @@ const GLES2Vertex* QuadsAsTriangles(const GLES2Vertex* vertices, int* count) {
 // `fill`).
 void ReadArray(const ClientArray& array, GLint i, int n, const float* fill, float* out) {
   const GLsizei stride = array.stride ? array.stride : static_cast<GLsizei>(array.size * sizeof(float));
-  const float* from = reinterpret_cast<const float*>(reinterpret_cast<const char*>(array.pointer) +
-                                                     static_cast<ptrdiff_t>(i) * stride);
+  const float* from =
+      reinterpret_cast<const float*>(reinterpret_cast<const char*>(array.pointer) + static_cast<ptrdiff_t>(i) * stride);
   for (int k = 0; k < n; ++k) out[k] = k < array.size ? from[k] : fill[k];
 }
 

@@ -16,11 +16,11 @@ bool LoadGLES2Functions(GLES2Functions* f) {
          Fetch(f->getShaderInfoLog, "glGetShaderInfoLog") && Fetch(f->deleteShader, "glDeleteShader") &&
          Fetch(f->createProgram, "glCreateProgram") && Fetch(f->attachShader, "glAttachShader") &&
          Fetch(f->bindAttribLocation, "glBindAttribLocation") && Fetch(f->linkProgram, "glLinkProgram") &&
-         Fetch(f->deleteProgram, "glDeleteProgram") &&
-         Fetch(f->getProgramiv, "glGetProgramiv") && Fetch(f->getProgramInfoLog, "glGetProgramInfoLog") &&
-         Fetch(f->useProgram, "glUseProgram") && Fetch(f->getUniformLocation, "glGetUniformLocation") &&
-         Fetch(f->uniform1i, "glUniform1i") && Fetch(f->uniform1f, "glUniform1f") &&
-         Fetch(f->uniform1fv, "glUniform1fv") && Fetch(f->uniform2fv, "glUniform2fv") && Fetch(f->uniform3fv, "glUniform3fv") &&
+         Fetch(f->deleteProgram, "glDeleteProgram") && Fetch(f->getProgramiv, "glGetProgramiv") &&
+         Fetch(f->getProgramInfoLog, "glGetProgramInfoLog") && Fetch(f->useProgram, "glUseProgram") &&
+         Fetch(f->getUniformLocation, "glGetUniformLocation") && Fetch(f->uniform1i, "glUniform1i") &&
+         Fetch(f->uniform1f, "glUniform1f") && Fetch(f->uniform1fv, "glUniform1fv") &&
+         Fetch(f->uniform2fv, "glUniform2fv") && Fetch(f->uniform3fv, "glUniform3fv") &&
          Fetch(f->uniform4fv, "glUniform4fv") && Fetch(f->uniformMatrix3fv, "glUniformMatrix3fv") &&
          Fetch(f->uniformMatrix4fv, "glUniformMatrix4fv") && Fetch(f->genBuffers, "glGenBuffers") &&
          Fetch(f->bindBuffer, "glBindBuffer") && Fetch(f->bufferData, "glBufferData") &&

@@ -107,8 +107,8 @@ std::string TexCoordLine(int unit, TexCoordSource source) {
 // Light i's uniforms by a constant index, which every GLSL ES compiler takes.
 std::string LightCall(int i) {
   const std::string k = "[" + std::to_string(i) + "]";
-  return "  color += Light(uLightPosition" + k + ", uLightAmbient" + k + ", uLightDiffuse" + k + ", uLightSpecular" + k +
-         ", uSpotDirection" + k + ", uSpot" + k + ", uAttenuation" + k +
+  return "  color += Light(uLightPosition" + k + ", uLightAmbient" + k + ", uLightDiffuse" + k + ", uLightSpecular" +
+         k + ", uSpotDirection" + k + ", uSpot" + k + ", uAttenuation" + k +
          ", eye.xyz, n, ambient, diffuse, specular);\n";
 }
 
@@ -127,8 +127,7 @@ std::string VertexSource(const ProgramKey& key) {
     s += MaterialLine("emission", "uEmission", mode, GL_EMISSION, GL_NONE);
     s += "  vec3 color = emission.rgb + ambient.rgb * uModelAmbient.rgb;\n";
     for (int i = 0; i < 8; ++i)
-      if (key.lightMask & (1u << i))
-        s += LightCall(i);
+      if (key.lightMask & (1u << i)) s += LightCall(i);
     s += "  vColor = clamp(vec4(color, diffuse.a), 0.0, 1.0);\n";
   } else {
     s += "  vColor = clamp(aColor, 0.0, 1.0);\n";
@@ -207,11 +206,25 @@ namespace {
 
 ProgramUniforms Locate(const GLES2Functions& gl, GLuint program) {
   auto at = [&](const char* name) { return gl.getUniformLocation(program, name); };
-  return ProgramUniforms{at("uMVP"),          at("uModelView"),    at("uNormalMatrix"),  at("uNormalScale"),
-                         at("uAmbient"),      at("uDiffuse"),      at("uSpecular"),      at("uEmission"),
-                         at("uShininess"),    at("uModelAmbient"), at("uLightAmbient"),  at("uLightDiffuse"),
-                         at("uLightSpecular"), at("uLightPosition"), at("uSpotDirection"), at("uSpot"),
-                         at("uAttenuation"),  at("uFogColor"),     at("uFog")};
+  return ProgramUniforms{at("uMVP"),
+                         at("uModelView"),
+                         at("uNormalMatrix"),
+                         at("uNormalScale"),
+                         at("uAmbient"),
+                         at("uDiffuse"),
+                         at("uSpecular"),
+                         at("uEmission"),
+                         at("uShininess"),
+                         at("uModelAmbient"),
+                         at("uLightAmbient"),
+                         at("uLightDiffuse"),
+                         at("uLightSpecular"),
+                         at("uLightPosition"),
+                         at("uSpotDirection"),
+                         at("uSpot"),
+                         at("uAttenuation"),
+                         at("uFogColor"),
+                         at("uFog")};
 }
 
 }  // namespace

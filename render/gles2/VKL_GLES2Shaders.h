@@ -16,7 +16,7 @@ enum class TexCoordSource : uint8_t { kOff, kGiven, kSphereMap, kEyePlanes };
 
 struct ProgramKey {
   bool lighting = false;
-  uint8_t lightMask = 0;          // lights switched on, when lighting
+  uint8_t lightMask = 0;           // lights switched on, when lighting
   GLenum colorMaterial = GL_NONE;  // the material colour the vertex colour drives
   GLenum fog = GL_NONE;            // GL_LINEAR, GL_EXP, GL_EXP2 or none
   NormalHandling normals = NormalHandling::kAsIs;

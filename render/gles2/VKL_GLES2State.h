@@ -20,7 +20,7 @@ struct LightState {
   float ambient[4] = {0, 0, 0, 1};
   float diffuse[4] = {0, 0, 0, 1};
   float specular[4] = {0, 0, 0, 1};
-  float position[4] = {0, 0, 1, 0};  // eye space
+  float position[4] = {0, 0, 1, 0};     // eye space
   float spotDirection[3] = {0, 0, -1};  // eye space
   float spotExponent = 0.0f;
   float spotCutoff = 180.0f;

@@ -310,7 +310,9 @@ void GetIntegerv(GLenum name, GLint* values) {
     glGetIntegerv(name, values);
     return;
   }
-  const int n = name == GL_MODELVIEW_MATRIX || name == GL_PROJECTION_MATRIX ? 16 : (name == GL_FOG_COLOR || name == GL_CURRENT_COLOR) ? 4 : 1;
+  const int n = name == GL_MODELVIEW_MATRIX || name == GL_PROJECTION_MATRIX ? 16
+                : (name == GL_FOG_COLOR || name == GL_CURRENT_COLOR)        ? 4
+                                                                            : 1;
   for (int k = 0; k < n; ++k) values[k] = static_cast<GLint>(f[k]);
 }
 
@@ -431,11 +433,12 @@ const Renderer kGLES2Table = {
     .Enable = [](GLenum cap) { SetCap(cap, true); },
     .Disable = [](GLenum cap) { SetCap(cap, false); },
     .IsEnabled = IsEnabled,
-    .BlendFunc = [](GLenum source, GLenum destination) {
-      C().blendSource = source;
-      C().blendDestination = destination;
-      glBlendFunc(source, destination);
-    },
+    .BlendFunc =
+        [](GLenum source, GLenum destination) {
+          C().blendSource = source;
+          C().blendDestination = destination;
+          glBlendFunc(source, destination);
+        },
     .DepthMask = [](GLboolean on) { glDepthMask(on); },
     .DepthFunc = [](GLenum func) { glDepthFunc(func); },
     .CullFace = [](GLenum face) { glCullFace(face); },
@@ -444,9 +447,10 @@ const Renderer kGLES2Table = {
     .ShadeModel = [](GLenum) {},
     .PolygonMode = [](GLenum, GLenum) {},
     .LineWidth = [](GLfloat width) { glLineWidth(width); },
-    .Hint = [](GLenum target, GLenum mode) {
-      if (target == GL_PERSPECTIVE_CORRECTION_HINT) C().perspectiveHint = mode;
-    },
+    .Hint =
+        [](GLenum target, GLenum mode) {
+          if (target == GL_PERSPECTIVE_CORRECTION_HINT) C().perspectiveHint = mode;
+        },
     .Scissor = [](GLint x, GLint y, GLsizei width, GLsizei height) { glScissor(x, y, width, height); },
     .Viewport = [](GLint x, GLint y, GLsizei width, GLsizei height) { glViewport(x, y, width, height); },
     .StencilFunc = [](GLenum func, GLint ref, GLuint mask) { glStencilFunc(func, ref, mask); },
@@ -482,49 +486,56 @@ const Renderer kGLES2Table = {
     .Lightf = Lightf,
     .Lightfv = Lightfv,
     .Materialfv = Materialfv,
-    .Materiali = [](GLenum face, GLenum name, GLint value) {
-      const GLfloat values[4] = {static_cast<GLfloat>(value), 0, 0, 0};
-      Materialfv(face, name, values);
-    },
+    .Materiali =
+        [](GLenum face, GLenum name, GLint value) {
+          const GLfloat values[4] = {static_cast<GLfloat>(value), 0, 0, 0};
+          Materialfv(face, name, values);
+        },
     .ColorMaterial = ColorMaterial,
     .Fogf = Fogf,
-    .Fogfv = [](GLenum name, const GLfloat* values) {
-      if (name == GL_FOG_COLOR) Copy(C().fog.color, values, 4);
-    },
+    .Fogfv =
+        [](GLenum name, const GLfloat* values) {
+          if (name == GL_FOG_COLOR) Copy(C().fog.color, values, 4);
+        },
     .GenTextures = [](GLsizei count, GLuint* names) { glGenTextures(count, names); },
-    .DeleteTextures = [](GLsizei count, const GLuint* names) {
-      ForgetTextures(count, names);
-      glDeleteTextures(count, names);
-    },
+    .DeleteTextures =
+        [](GLsizei count, const GLuint* names) {
+          ForgetTextures(count, names);
+          glDeleteTextures(count, names);
+        },
     .BindTexture = BindTexture,
     .TexParameteri = TexParameteri,
     .TexParameterf = [](GLenum target, GLenum name, GLfloat value) { glTexParameterf(target, name, value); },
     .TexImage2D = TexImage2D,
-    .Build2DMipmapsRGB = [](GLsizei width, GLsizei height, const void* pixels) {
-      UploadMipmapsRGB(width, height, pixels);
-      NoteTextureMipmaps(C().units[C().activeUnit].bound);
-    },
-    .CopyTexImage2D = [](GLenum target, GLint level, GLenum internalFormat, GLint x, GLint y, GLsizei width,
-                         GLsizei height, GLint border) {
-      glCopyTexImage2D(target, level, internalFormat, x, y, width, height, border);
-      NoteTextureImage(C().units[C().activeUnit].bound, level);
-    },
+    .Build2DMipmapsRGB =
+        [](GLsizei width, GLsizei height, const void* pixels) {
+          UploadMipmapsRGB(width, height, pixels);
+          NoteTextureMipmaps(C().units[C().activeUnit].bound);
+        },
+    .CopyTexImage2D =
+        [](GLenum target, GLint level, GLenum internalFormat, GLint x, GLint y, GLsizei width, GLsizei height,
+           GLint border) {
+          glCopyTexImage2D(target, level, internalFormat, x, y, width, height, border);
+          NoteTextureImage(C().units[C().activeUnit].bound, level);
+        },
     // Every texture environment the engine sets is GL_MODULATE, GL's own.
     .TexEnvf = [](GLenum, GLenum, GLfloat) {},
-    .TexGeni = [](GLenum coord, GLenum name, GLint value) {
-      if (name != GL_TEXTURE_GEN_MODE) return;
-      TextureUnitState& unit = C().units[C().activeUnit];
-      (coord == GL_S ? unit.sphereS : unit.sphereT) = value == GL_SPHERE_MAP;
-    },
+    .TexGeni =
+        [](GLenum coord, GLenum name, GLint value) {
+          if (name != GL_TEXTURE_GEN_MODE) return;
+          TextureUnitState& unit = C().units[C().activeUnit];
+          (coord == GL_S ? unit.sphereS : unit.sphereT) = value == GL_SPHERE_MAP;
+        },
     .TexGenf = [](GLenum, GLenum, GLfloat) {},
     .PixelStorei = PixelStorei,
     .Begin = ImmediateBegin,
     .End = ImmediateEnd,
     .Vertex2f = [](GLfloat x, GLfloat y) { ImmediateVertex(C(), x, y, 0.0f); },
     .Vertex3f = [](GLfloat x, GLfloat y, GLfloat z) { ImmediateVertex(C(), x, y, z); },
-    .Vertex3i = [](GLint x, GLint y, GLint z) {
-      ImmediateVertex(C(), static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
-    },
+    .Vertex3i =
+        [](GLint x, GLint y, GLint z) {
+          ImmediateVertex(C(), static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+        },
     .Vertex3fv = [](const GLfloat* v) { ImmediateVertex(C(), v[0], v[1], v[2]); },
     .TexCoord2f = [](GLfloat s, GLfloat t) { MultiTexCoord2f(GL_TEXTURE0, s, t); },
     .TexCoord2fv = [](const GLfloat* v) { MultiTexCoord2f(GL_TEXTURE0, v[0], v[1]); },
@@ -532,21 +543,25 @@ const Renderer kGLES2Table = {
     .Color4f = SetColor,
     .Color4fv = [](const GLfloat* v) { SetColor(v[0], v[1], v[2], v[3]); },
     .Normal3fv = [](const GLfloat* v) { Copy(C().normal, v, 3); },
-    .EnableClientState = [](GLenum name) {
-      if (ClientArray* array = ArrayOf(C(), name)) array->enabled = true;
-    },
-    .DisableClientState = [](GLenum name) {
-      if (ClientArray* array = ArrayOf(C(), name)) array->enabled = false;
-    },
+    .EnableClientState =
+        [](GLenum name) {
+          if (ClientArray* array = ArrayOf(C(), name)) array->enabled = true;
+        },
+    .DisableClientState =
+        [](GLenum name) {
+          if (ClientArray* array = ArrayOf(C(), name)) array->enabled = false;
+        },
     .VertexPointer = [](GLint size, GLenum, GLsizei stride,
                         const void* pointer) { SetPointer(C().vertexArray, size, stride, pointer); },
     .ColorPointer = [](GLint size, GLenum, GLsizei stride,
                        const void* pointer) { SetPointer(C().colorArray, size, stride, pointer); },
-    .NormalPointer = [](GLenum, GLsizei stride, const void* pointer) { SetPointer(C().normalArray, 3, stride, pointer); },
-    .TexCoordPointer = [](GLint size, GLenum, GLsizei stride, const void* pointer) {
-      GLES2Context& c = C();
-      SetPointer(c.texCoordArrays[c.clientUnit], size, stride, pointer);
-    },
+    .NormalPointer = [](GLenum, GLsizei stride,
+                        const void* pointer) { SetPointer(C().normalArray, 3, stride, pointer); },
+    .TexCoordPointer =
+        [](GLint size, GLenum, GLsizei stride, const void* pointer) {
+          GLES2Context& c = C();
+          SetPointer(c.texCoordArrays[c.clientUnit], size, stride, pointer);
+        },
     .DrawArrays = [](GLenum primitive, GLint first, GLsizei count) { DrawClientArrays(C(), primitive, first, count); },
     .ReadBuffer = [](GLenum) {},
     .ReadPixels = ReadPixels,

@@ -57,8 +57,7 @@ std::vector<View> DrawEveryView(RendererKind renderer) {
   }
   DisplayMakeWindowCurrent();
   const RenderTarget& target = engine->renderTarget;
-  if (target.targetContext && target.targetContext != target.windowContext)
-    DisplayDeleteContext(target.targetContext);
+  if (target.targetContext && target.targetContext != target.windowContext) DisplayDeleteContext(target.targetContext);
   return views;
 }
 
