@@ -66,9 +66,9 @@ const char kLightFunction[] = R"(vec3 Light(vec4 position, vec4 lightAmbient, ve
   float nDotL = max(dot(n, toLight), 0.0);
   float nDotH = max(dot(n, normalize(toLight + vec3(0.0, 0.0, 1.0))), 0.0);
   float shine = uShininess == 0.0 ? 1.0 : (nDotH > 0.0 ? pow(nDotH, uShininess) : 0.0);
-  float spec = nDotL > 0.0 ? shine : 0.0;
+  float highlight = nDotL > 0.0 ? shine : 0.0;
   return factor * (lightAmbient.rgb * ambient.rgb + nDotL * lightDiffuse.rgb * diffuse.rgb +
-                   spec * lightSpecular.rgb * specular.rgb);
+                   highlight * lightSpecular.rgb * specular.rgb);
 }
 )";
 

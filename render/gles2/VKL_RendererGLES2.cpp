@@ -244,12 +244,13 @@ void LookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble centerX, GLdou
   TranslateMatrix(&Top(C()), static_cast<float>(-eyeX), static_cast<float>(-eyeY), static_cast<float>(-eyeZ));
 }
 
-// The values of emulated state, as floats; false for state GL keeps itself.
-bool EmulatedQuery(GLenum name, float* values) {
+// The values of emulated state, as floats, and how many there are; 0 for
+// state GL keeps itself.
+int EmulatedQuery(GLenum name, float* values) {
   GLES2Context& c = C();
   auto set = [&](const float* from, int n) {
     Copy(values, from, n);
-    return true;
+    return n;
   };
   auto one = [&](float value) { return set(&value, 1); };
   switch (name) {
@@ -283,10 +284,14 @@ bool EmulatedQuery(GLenum name, float* values) {
       return one(static_cast<float>(GL_SMOOTH));
     case GL_PERSPECTIVE_CORRECTION_HINT:
       return one(static_cast<float>(c.perspectiveHint));
+    case GL_BLEND_SRC:
+      return one(static_cast<float>(c.blendSource));  // ES 2.0 knows only the _RGB and _ALPHA names
+    case GL_BLEND_DST:
+      return one(static_cast<float>(c.blendDestination));
     case GL_SAMPLER_BINDING:
       return one(0.0f);  // ES 2.0 has no sampler objects
     default:
-      return false;
+      return 0;
   }
 }
 
@@ -294,10 +299,21 @@ void GetFloatv(GLenum name, GLfloat* values) {
   if (!EmulatedQuery(name, values)) glGetFloatv(name, values);
 }
 
-void GetDoublev(GLenum name, GLdouble* values) {
+// Emulated state in the caller's type; false for state GL keeps itself.
+template <typename T>
+bool EmulatedQueryAs(GLenum name, T* values) {
   GLfloat f[16] = {};
-  GetFloatv(name, f);
-  for (int k = 0; k < 16; ++k) values[k] = f[k];
+  const int n = EmulatedQuery(name, f);
+  for (int k = 0; k < n; ++k) values[k] = static_cast<T>(f[k]);
+  return n > 0;
+}
+
+// ES 2.0 has no double queries: GL's own state comes back as one float.
+void GetDoublev(GLenum name, GLdouble* values) {
+  if (EmulatedQueryAs(name, values)) return;
+  GLfloat f[16] = {};
+  glGetFloatv(name, f);
+  values[0] = f[0];
 }
 
 void GetIntegerv(GLenum name, GLint* values) {
@@ -305,15 +321,7 @@ void GetIntegerv(GLenum name, GLint* values) {
     *values = GL_BACK;  // ES 2.0 reads the buffer being drawn
     return;
   }
-  GLfloat f[16] = {};
-  if (!EmulatedQuery(name, f)) {
-    glGetIntegerv(name, values);
-    return;
-  }
-  const int n = name == GL_MODELVIEW_MATRIX || name == GL_PROJECTION_MATRIX ? 16
-                : (name == GL_FOG_COLOR || name == GL_CURRENT_COLOR)        ? 4
-                                                                            : 1;
-  for (int k = 0; k < n; ++k) values[k] = static_cast<GLint>(f[k]);
+  if (!EmulatedQueryAs(name, values)) glGetIntegerv(name, values);
 }
 
 const GLubyte* GetString(GLenum name) {

@@ -160,3 +160,39 @@ TEST(BackEnds, AMipmappedPictureOfAnySizeDrawsTextured) {
     gfx.DeleteTextures(1, &texture);
   }
 }
+
+// What the engine reads back (matrices, fog, blending) answers the same from
+// either back end, each query writing only its own values.
+TEST(BackEnds, StateQueriesAnswerAlike) {
+#ifdef _WIN32
+  GTEST_SKIP() << "OpenGL ES 2.0 contexts are tested on Linux";
+#endif
+  for (RendererKind renderer : {RendererKind::kGL1, RendererKind::kGLES2}) {
+    SCOPED_TRACE(RendererName(renderer));
+    HeadlessGL gl(16, 16, renderer);
+    ASSERT_TRUE(gl.ok());
+    gfx.MatrixMode(GL_MODELVIEW);
+    gfx.LoadIdentity();
+    gfx.Translatef(1, 2, 3);
+    gfx.Fogf(GL_FOG_MODE, GL_LINEAR);
+    gfx.Fogf(GL_FOG_DENSITY, 0.25f);
+    gfx.BlendFunc(GL_SRC_ALPHA, GL_ONE);
+    double modelView[16] = {};
+    gfx.GetDoublev(GL_MODELVIEW_MATRIX, modelView);
+    EXPECT_EQ(modelView[12], 1.0);
+    EXPECT_EQ(modelView[14], 3.0);
+    double density[2] = {0.0, -7.0};  // the second stays untouched
+    gfx.GetDoublev(GL_FOG_DENSITY, density);
+    EXPECT_EQ(density[0], 0.25);
+    EXPECT_EQ(density[1], -7.0);
+    GLint mode[2] = {0, -7};
+    gfx.GetIntegerv(GL_FOG_MODE, mode);
+    EXPECT_EQ(mode[0], GL_LINEAR);
+    EXPECT_EQ(mode[1], -7);
+    GLint source = 0, destination = 0;
+    gfx.GetIntegerv(GL_BLEND_SRC, &source);
+    gfx.GetIntegerv(GL_BLEND_DST, &destination);
+    EXPECT_EQ(source, GL_SRC_ALPHA);
+    EXPECT_EQ(destination, GL_ONE);
+  }
+}
