@@ -433,7 +433,12 @@ ClientArray* ArrayOf(GLES2Context& c, GLenum name) {
   }
 }
 
+// Depth is cleared with the stencil beside it: a packed depth-stencil
+// buffer then clears whole words instead of keeping the stencil bits of
+// each one (the software rasteriser's slowest clear). No stencil value
+// outlives a depth clear in use: the outline fill clears its own first.
 void Clear(GLbitfield mask) {
+  if (mask & GL_DEPTH_BUFFER_BIT) mask |= GL_STENCIL_BUFFER_BIT;
   if (!C().rasterizerDiscard) glClear(mask);
 }
 
