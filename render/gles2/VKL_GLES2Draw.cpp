@@ -75,7 +75,7 @@ void SetLightUniforms(const GLES2Context& c, const ProgramUniforms& u) {
     Copy(attenuation + 3 * i, light.attenuation, 3);
     spot[2 * i] = light.spotExponent;
     // -2 stands for the 180-degree cutoff: no cone at all.
-    spot[2 * i + 1] = light.spotCutoff == 180.0f ? -2.0f : static_cast<float>(std::cos(light.spotCutoff * kPi / 180.0));
+    spot[2 * i + 1] = light.spotCutoff == 180.0f ? -2.0f : std::cos(static_cast<float>(light.spotCutoff * kPi / 180.0));
   }
   c.gl.uniform4fv(u.lightAmbient, kGLES2Lights, ambient);
   c.gl.uniform4fv(u.lightDiffuse, kGLES2Lights, diffuse);
@@ -88,10 +88,13 @@ void SetLightUniforms(const GLES2Context& c, const ProgramUniforms& u) {
 
 void SetFogUniforms(const GLES2Context& c, const ProgramUniforms& u) {
   const FogState& f = c.fog;
-  const float scale = f.end == f.start ? 1.0f : 1.0f / (f.end - f.start);
-  const float values[3] = {f.end, scale, f.density};
+  const float scale = f.end == f.start ? 1.0f : static_cast<float>(-1.0f / (f.end - f.start));
+  const double kLog2E = 1.4426950408889634074;          // 1 / ln 2
+  const double kOneOverSqrtLn2 = 1.201122408786449815;  // 1 / sqrt(ln 2)
+  const float values[4] = {scale, f.end * -scale, static_cast<float>(f.density * kLog2E),
+                           static_cast<float>(f.density * kOneOverSqrtLn2)};
   c.gl.uniform4fv(u.fogColor, 1, f.color);
-  c.gl.uniform3fv(u.fog, 1, values);
+  c.gl.uniform4fv(u.fog, 1, values);
 }
 
 void SetUniforms(const GLES2Context& c, const GLES2Program& program) {

@@ -37,8 +37,10 @@ Matrix4 MultiplyMatrices(const Matrix4& a, const Matrix4& b) {
 // Rotations about one axis are written out exactly; others use the general
 // axis-angle form on the normalised axis.
 Matrix4 RotationMatrix(float angleDegrees, float x, float y, float z) {
-  const float s = static_cast<float>(std::sin(angleDegrees * kPi / 180.0));
-  const float c = static_cast<float>(std::cos(angleDegrees * kPi / 180.0));
+  // In float, from the angle in radians rounded to float, as GL does.
+  const float radians = static_cast<float>(angleDegrees * kPi / 180.0);
+  const float s = std::sin(radians);
+  const float c = std::cos(radians);
   Matrix4 r = IdentityMatrix();
   if (x == 0.0f && y == 0.0f && z != 0.0f) {
     At(r, 0, 0) = c;

@@ -77,7 +77,7 @@ precision highp float;
 uniform sampler2D uTexture0;
 uniform sampler2D uTexture1;
 uniform vec4 uFogColor;
-uniform vec3 uFog;
+uniform vec4 uFog;
 varying vec4 vColor;
 varying vec2 vTex0;
 varying vec2 vTex1;
@@ -138,18 +138,19 @@ std::string VertexSource(const ProgramKey& key) {
   return s + "}\n";
 }
 
-// Each texture unit modulates what the one before it gave; fog then mixes
-// in its colour by the factor of its mode (uFog: end, 1 / (end - start),
-// density).
+// Each texture unit modulates what the one before it gave; fog then blends
+// in its colour by the factor of its mode, computed as fixed-function GL
+// computes it so both round alike (uFog: the linear scale and offset, and
+// the density over ln 2 and over the square root of ln 2).
 std::string FragmentSource(const ProgramKey& key) {
   std::string s = kFragmentHead;
   s += "void main() {\n  vec4 c = vColor;\n";
   if (key.units[0] != TexCoordSource::kOff) s += "  c *= texture2D(uTexture0, vTex0);\n";
   if (key.units[1] != TexCoordSource::kOff) s += "  c *= texture2D(uTexture1, vTex1);\n";
-  if (key.fog == GL_LINEAR) s += "  float f = (uFog.x - vFog) * uFog.y;\n";
-  if (key.fog == GL_EXP) s += "  float f = exp(-uFog.z * vFog);\n";
-  if (key.fog == GL_EXP2) s += "  float f = exp(-(uFog.z * vFog) * (uFog.z * vFog));\n";
-  if (key.fog != GL_NONE) s += "  c.rgb = mix(uFogColor.rgb, c.rgb, clamp(f, 0.0, 1.0));\n";
+  if (key.fog == GL_LINEAR) s += "  float f = vFog * uFog.x + uFog.y;\n";
+  if (key.fog == GL_EXP) s += "  float f = exp2(-(vFog * uFog.z));\n";
+  if (key.fog == GL_EXP2) s += "  float t = vFog * uFog.w;\n  float f = exp2(-(t * t));\n";
+  if (key.fog != GL_NONE) s += "  f = clamp(f, 0.0, 1.0);\n  c.rgb = uFogColor.rgb * (1.0 - f) + c.rgb * f;\n";
   return s + "  gl_FragColor = c;\n}\n";
 }
 

@@ -40,7 +40,8 @@ struct LightingState {
   bool lighting = false;
   bool colorMaterial = false;
   GLenum colorMaterialMode = GL_AMBIENT_AND_DIFFUSE;
-  LightState lights[kGLES2Lights];
+  // Light 0 starts white, the others black.
+  LightState lights[kGLES2Lights] = {{false, {0, 0, 0, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}}};
   MaterialState material;  // front; the engine lights front faces only
   float modelAmbient[4] = {0.2f, 0.2f, 0.2f, 1.0f};
 };

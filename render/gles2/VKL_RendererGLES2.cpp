@@ -173,8 +173,10 @@ void Lightf(GLenum number, GLenum name, GLfloat value) {
   GLES2Context& c = C();
   if (number < GL_LIGHT0 || number >= GL_LIGHT0 + kGLES2Lights) return;
   LightState& light = c.lighting.lights[number - GL_LIGHT0];
-  if (name == GL_SPOT_EXPONENT) light.spotExponent = value;
-  if (name == GL_SPOT_CUTOFF) light.spotCutoff = value;
+  // Values GL refuses (GL_INVALID_VALUE) leave the light as it was.
+  if (name == GL_SPOT_EXPONENT && value >= 0.0f && value <= 128.0f) light.spotExponent = value;
+  if (name == GL_SPOT_CUTOFF && ((value >= 0.0f && value <= 90.0f) || value == 180.0f)) light.spotCutoff = value;
+  if (value < 0.0f) return;
   if (name == GL_CONSTANT_ATTENUATION) light.attenuation[0] = value;
   if (name == GL_LINEAR_ATTENUATION) light.attenuation[1] = value;
   if (name == GL_QUADRATIC_ATTENUATION) light.attenuation[2] = value;

@@ -196,3 +196,50 @@ TEST(BackEnds, StateQueriesAnswerAlike) {
     EXPECT_EQ(destination, GL_ONE);
   }
 }
+
+// Light values GL refuses (a spot cutoff outside 0-90 other than 180, a
+// spot exponent above 128, a negative attenuation) leave the light as it
+// was, on both back ends: the lit square is the same with or without them.
+TEST(BackEnds, LightValuesGLRefusesLeaveTheLightAsItWas) {
+#ifdef _WIN32
+  GTEST_SKIP() << "OpenGL ES 2.0 contexts are tested on Linux";
+#endif
+  auto drawLitSquare = [](bool refusedValues) {
+    gfx.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gfx.MatrixMode(GL_PROJECTION);
+    gfx.LoadIdentity();
+    gfx.MatrixMode(GL_MODELVIEW);
+    gfx.LoadIdentity();
+    gfx.Enable(GL_LIGHTING);
+    gfx.Enable(GL_LIGHT0);
+    const float position[4] = {0.0f, 0.0f, 0.5f, 1.0f};
+    gfx.Lightfv(GL_LIGHT0, GL_POSITION, position);
+    gfx.Lightf(GL_LIGHT0, GL_SPOT_EXPONENT, 4.0f);
+    gfx.Lightf(GL_LIGHT0, GL_SPOT_CUTOFF, 180.0f);
+    gfx.Lightf(GL_LIGHT0, GL_LINEAR_ATTENUATION, 0.0f);
+    if (refusedValues) {
+      gfx.Lightf(GL_LIGHT0, GL_SPOT_CUTOFF, 128.0f);
+      gfx.Lightf(GL_LIGHT0, GL_SPOT_EXPONENT, 200.0f);
+      gfx.Lightf(GL_LIGHT0, GL_LINEAR_ATTENUATION, -1.0f);
+    }
+    const float normal[3] = {0.0f, 0.0f, 1.0f};
+    gfx.Normal3fv(normal);
+    gfx.Begin(GL_QUADS);
+    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (const auto& corner : corners) gfx.Vertex2f(corner[0], corner[1]);
+    gfx.End();
+    std::vector<uint8_t> rgba(16 * 16 * 4);
+    gfx.ReadPixels(0, 0, 16, 16, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+  };
+  std::vector<uint8_t> frames[2];
+  for (RendererKind renderer : {RendererKind::kGL1, RendererKind::kGLES2}) {
+    SCOPED_TRACE(RendererName(renderer));
+    HeadlessGL gl(16, 16, renderer);
+    ASSERT_TRUE(gl.ok());
+    const std::vector<uint8_t> plain = drawLitSquare(false);
+    EXPECT_EQ(drawLitSquare(true), plain);
+    frames[renderer == RendererKind::kGLES2] = plain;
+  }
+  EXPECT_LE(Compare(frames[0], frames[1]).mean, 0.5);
+}
