@@ -3,7 +3,10 @@
 // only stray pixels more than 8 steps apart inside the frame. The frame's
 // outermost pixels are left out of that count: where a distortion grid
 // stretches the frame texture to the edge, they differ more (up to 35 steps
-// at 38 s).
+// at 38 s). The motion-blurred stretch (128-158 s) is where the mean passes
+// 0.2: the same frames without the blur agree within 0.08 (0.28 at 142 s), and the twelve
+// layers sampled with the rasteriser's 8-bit bilinear filtering turn one-step
+// differences into many.
 #include <gtest/gtest.h>
 
 #include <algorithm>
