@@ -31,18 +31,28 @@ void main() {
 }
 )";
 
-// x * y / 255 rounded, on whole numbers 0-255, as 8-bit blending computes it.
+// The blending of each layer done as the rasteriser does it on 8-bit
+// channels: the fragment's colour to whole numbers by scaling with 255/256
+// (uToByte) and rounding at 1/256 steps, ties to even; products x * y / 255
+// as (xy + (xy >> 8) + 128) >> 8; sums saturating at 255.
 const char kFragment[] = R"(#version 100
 precision highp float;
+precision highp sampler2D;
 uniform sampler2D uFrame;
 uniform sampler2D uBelow;
 uniform vec4 uBelowView;
 uniform vec4 uColor[12];
 uniform int uCount;
+uniform float uToByte;
 varying vec4 vTex[6];
+vec4 Bytes(vec4 c) {
+  vec4 r = c * uToByte * 256.0;
+  vec4 s = floor(r + 0.5);
+  return s - vec4(equal(s - r, vec4(0.5))) * mod(s, 2.0);
+}
 vec3 Times(vec3 x, vec3 y) {
-  vec3 t = x * y + 128.0;
-  return floor((t + floor(t / 256.0)) / 256.0);
+  vec3 p = x * y;
+  return floor((p + floor(p / 256.0) + 128.0) / 256.0);
 }
 void main() {
   vec3 d = floor(texture2D(uBelow, (gl_FragCoord.xy - uBelowView.xy) / uBelowView.zw).rgb * 255.0 + 0.5);
@@ -50,10 +60,8 @@ void main() {
     if (k >= uCount) break;
     vec4 pair = vTex[k / 2];
     vec2 uv = k - 2 * (k / 2) == 0 ? pair.xy : pair.zw;
-    vec4 c = clamp(uColor[k] * texture2D(uFrame, uv), 0.0, 1.0);
-    vec3 s = floor(c.rgb * 255.0 + 0.5);
-    float a = floor(c.a * 255.0 + 0.5);
-    d = min(Times(s, s) + Times(d, vec3(255.0 - a)), 255.0);
+    vec4 s = Bytes(clamp(uColor[k] * texture2D(uFrame, uv), 0.0, 1.0));
+    d = min(Times(s.rgb, s.rgb) + Times(d, vec3(255.0 - s.a)), 255.0);
   }
   gl_FragColor = vec4(d / 255.0, 1.0);
 }
@@ -83,6 +91,8 @@ bool ReadyProgram(GLES2Context& c) {
   c.gl.useProgram(c.blur.program);
   c.gl.uniform1i(c.gl.getUniformLocation(c.blur.program, "uFrame"), 0);
   c.gl.uniform1i(c.gl.getUniformLocation(c.blur.program, "uBelow"), 1);
+  // A uniform, so that the compiler cannot fold the two scalings into one.
+  c.gl.uniform1f(c.gl.getUniformLocation(c.blur.program, "uToByte"), 255.0f / 256.0f);
   glGenTextures(1, &c.blur.below);
   return true;
 }

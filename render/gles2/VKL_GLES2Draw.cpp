@@ -99,16 +99,16 @@ void SetFogUniforms(const GLES2Context& c, const ProgramUniforms& u) {
 
 void SetUniforms(const GLES2Context& c, const GLES2Program& program) {
   const ProgramUniforms& u = program.uniforms;
-  const Matrix4& modelView = c.modelView.entries[c.modelView.depth - 1];
+  const RecordedMatrix& modelView = c.modelView.entries[c.modelView.depth - 1];
   const Matrix4& projection = c.projection.entries[c.projection.depth - 1];
   const Matrix4 mvp = MultiplyMatrices(projection, modelView);
   c.gl.uniformMatrix4fv(u.mvp, 1, GL_FALSE, mvp.m);
   c.gl.uniformMatrix4fv(u.modelView, 1, GL_FALSE, modelView.m);
   if (ReadsNormals(program.key)) {
-    float normal[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    NormalMatrix(modelView, normal);
+    float normal[9];
+    RecordedNormalMatrix(modelView, normal);
     c.gl.uniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, normal);
-    c.gl.uniform1f(u.normalScale, NormalRescale(normal));
+    c.gl.uniform1f(u.normalScale, RecordedNormalRescale(modelView));
   }
   if (program.key.lighting) SetLightUniforms(c, u);
   if (program.key.fog != GL_NONE) SetFogUniforms(c, u);
@@ -164,6 +164,7 @@ void FillCurrentAttributes(const GLES2Context& c, GLES2Vertex* v) {
 }
 
 void DrawVertices(GLES2Context& c, GLenum primitive, const GLES2Vertex* vertices, int count) {
+  AnalyseMatrix(&c.modelView.entries[c.modelView.depth - 1]);  // as GL does before any draw
   if (c.rasterizerDiscard || count <= 0) return;
   if (primitive == GL_QUADS) {
     vertices = QuadsAsTriangles(vertices, &count);

@@ -145,34 +145,6 @@ void ScaleMatrix(Matrix4* matrix, float x, float y, float z) {
   }
 }
 
-bool NormalMatrix(const Matrix4& modelView, float normal[9]) {
-  // Inverse of the upper 3 x 3 by cofactors, in double; its transpose
-  // carries normals.
-  double a[3][3];
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 3; ++c) a[r][c] = At(modelView, r, c);
-  const double cof[3][3] = {{a[1][1] * a[2][2] - a[1][2] * a[2][1], a[1][2] * a[2][0] - a[1][0] * a[2][2],
-                             a[1][0] * a[2][1] - a[1][1] * a[2][0]},
-                            {a[0][2] * a[2][1] - a[0][1] * a[2][2], a[0][0] * a[2][2] - a[0][2] * a[2][0],
-                             a[0][1] * a[2][0] - a[0][0] * a[2][1]},
-                            {a[0][1] * a[1][2] - a[0][2] * a[1][1], a[0][2] * a[1][0] - a[0][0] * a[1][2],
-                             a[0][0] * a[1][1] - a[0][1] * a[1][0]}};
-  const double det = a[0][0] * cof[0][0] + a[0][1] * cof[0][1] + a[0][2] * cof[0][2];
-  if (det == 0.0) return false;
-  // (A^-1)^T = cof / det; stored column-major.
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 3; ++c) normal[c * 3 + r] = static_cast<float>(cof[r][c] / det);
-  return true;
-}
-
-float NormalRescale(const float normal[9]) {
-  // One over the length of the inverse model-view's third row, as GL
-  // measures the model-view's scale.
-  const float x = normal[6], y = normal[7], z = normal[8];
-  const float length = std::sqrt(x * x + y * y + z * z);
-  return length > 0.0f ? 1.0f / length : 1.0f;
-}
-
 void TransformPoint(const Matrix4& matrix, const float in[4], float out[4]) {
   for (int r = 0; r < 4; ++r)
     out[r] = At(matrix, r, 0) * in[0] + At(matrix, r, 1) * in[1] + At(matrix, r, 2) * in[2] + At(matrix, r, 3) * in[3];

@@ -20,11 +20,5 @@ Matrix4 LookAtRotation(double eyeX, double eyeY, double eyeZ, double centerX, do
 void TranslateMatrix(Matrix4* matrix, float x, float y, float z);
 void ScaleMatrix(Matrix4* matrix, float x, float y, float z);
 
-// The matrix that carries object-space normals to eye space (the inverse
-// transpose of the upper 3 x 3 of `modelView`), column-major 3 x 3; false
-// when `modelView` cannot be inverted.
-bool NormalMatrix(const Matrix4& modelView, float normal[9]);
-// The factor GL_RESCALE_NORMAL applies after that matrix.
-float NormalRescale(const float normal[9]);
 // Transforms (x, y, z, w) by the matrix.
 void TransformPoint(const Matrix4& matrix, const float in[4], float out[4]);

@@ -72,8 +72,11 @@ const char kLightFunction[] = R"(vec3 Light(vec4 position, vec4 lightAmbient, ve
 }
 )";
 
+// Texture reads at full precision: a sampler's default (lowp) lets the
+// compiler work in half floats, and colours then round unlike fixed function.
 const char kFragmentHead[] = R"(#version 100
 precision highp float;
+precision highp sampler2D;
 uniform sampler2D uTexture0;
 uniform sampler2D uTexture1;
 uniform vec4 uFogColor;

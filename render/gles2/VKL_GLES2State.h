@@ -5,7 +5,7 @@
 
 #include "platform/VKL_GL.h"
 #include "render/gles2/VKL_GLES2Functions.h"
-#include "render/gles2/VKL_GLES2Matrix.h"
+#include "render/gles2/VKL_GLES2MatrixRecord.h"
 #include "render/gles2/VKL_GLES2Shaders.h"
 
 constexpr int kGLES2Lights = 8;
@@ -75,7 +75,7 @@ struct ClientArray {
 };
 
 struct MatrixStack {
-  Matrix4 entries[kModelViewDepth];
+  RecordedMatrix entries[kModelViewDepth];
   int depth = 1;  // entries[depth - 1] is the top
 };
 
@@ -103,6 +103,7 @@ struct GLES2Context {
   GLbitfield attribMasks[kAttribDepth] = {};
   int attribDepth = 0;
   FogState fog;
+  bool borderClamp = false;  // GL_OES_texture_border_clamp
   bool normalize = false;
   bool rescaleNormal = false;
   bool rasterizerDiscard = false;

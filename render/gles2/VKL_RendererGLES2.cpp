@@ -43,13 +43,14 @@ const DisplayContextListener kListener = {MadeCurrent, Deleting};
 GLES2Context& C() { return CurrentContext(); }
 
 MatrixStack& Stack(GLES2Context& c) { return c.matrixMode == GL_PROJECTION ? c.projection : c.modelView; }
-Matrix4& Top(GLES2Context& c) {
+RecordedMatrix& Top(GLES2Context& c) {
   MatrixStack& s = Stack(c);
   return s.entries[s.depth - 1];
 }
 void MultiplyTop(const Matrix4& m) {
   Matrix4& top = Top(C());
-  top = MultiplyMatrices(top, m);
+  const Matrix4 product = MultiplyMatrices(top, m);
+  top = product;
 }
 
 void Copy(float* to, const float* from, int n) {
@@ -157,6 +158,7 @@ void Lightfv(GLenum number, GLenum name, const GLfloat* values) {
       if (light.position[3] == 0.0f) Normalize3(light.position);
       break;
     case GL_SPOT_DIRECTION: {
+      AnalyseMatrix(&c.modelView.entries[c.modelView.depth - 1]);  // GL brings the record up to date here
       const float direction[4] = {values[0], values[1], values[2], 0.0f};
       float eye[4];
       TransformPoint(modelView, direction, eye);
@@ -231,6 +233,7 @@ void PushMatrix() {
   MatrixStack& s = Stack(C());
   const int capacity = &s == &C().projection ? kProjectionDepth : kModelViewDepth;
   if (s.depth == capacity) return;
+  AnalyseMatrix(&s.entries[s.depth - 1]);
   s.entries[s.depth] = s.entries[s.depth - 1];
   ++s.depth;
 }
@@ -242,8 +245,11 @@ void PopMatrix() {
 
 void LookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble centerX, GLdouble centerY, GLdouble centerZ,
             GLdouble upX, GLdouble upY, GLdouble upZ) {
+  // GLU multiplies in its rotation as a general matrix, then translates.
   MultiplyTop(LookAtRotation(eyeX, eyeY, eyeZ, centerX, centerY, centerZ, upX, upY, upZ));
+  RecordGeneral(&Top(C()));
   TranslateMatrix(&Top(C()), static_cast<float>(-eyeX), static_cast<float>(-eyeY), static_cast<float>(-eyeZ));
+  RecordTranslation(&Top(C()));
 }
 
 // The values of emulated state, as floats, and how many there are; 0 for
@@ -373,8 +379,10 @@ void TexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width,
   NoteTextureImage(C().units[C().activeUnit].bound, level);
 }
 
+// GL_CLAMP is the border clamp for texture coordinates within 0-1, the
+// engine's; the border colour is GL's black in both.
 void TexParameteri(GLenum target, GLenum name, GLint value) {
-  if (value == GL_CLAMP) value = GL_CLAMP_TO_EDGE;
+  if (value == GL_CLAMP) value = C().borderClamp ? GL_CLAMP_TO_BORDER : GL_CLAMP_TO_EDGE;
   glTexParameteri(target, name, value);
   if (name == GL_TEXTURE_MIN_FILTER) NoteTextureMinFilter(C().units[C().activeUnit].bound, value);
 }
@@ -478,19 +486,39 @@ const Renderer kGLES2Table = {
     .PopAttrib = PopAttrib,
     .Finish = []() { glFinish(); },
     .MatrixMode = [](GLenum mode) { C().matrixMode = mode; },
-    .LoadIdentity = []() { Top(C()) = IdentityMatrix(); },
+    .LoadIdentity =
+        []() {
+          static_cast<Matrix4&>(Top(C())) = IdentityMatrix();
+          RecordIdentity(&Top(C()));
+        },
     .PushMatrix = PushMatrix,
     .PopMatrix = PopMatrix,
-    .Rotatef = [](GLfloat angle, GLfloat x, GLfloat y, GLfloat z) { MultiplyTop(RotationMatrix(angle, x, y, z)); },
-    .Translatef = [](GLfloat x, GLfloat y, GLfloat z) { TranslateMatrix(&Top(C()), x, y, z); },
-    .Scalef = [](GLfloat x, GLfloat y, GLfloat z) { ScaleMatrix(&Top(C()), x, y, z); },
+    .Rotatef =
+        [](GLfloat angle, GLfloat x, GLfloat y, GLfloat z) {
+          MultiplyTop(RotationMatrix(angle, x, y, z));
+          RecordRotation(&Top(C()));
+        },
+    .Translatef =
+        [](GLfloat x, GLfloat y, GLfloat z) {
+          TranslateMatrix(&Top(C()), x, y, z);
+          RecordTranslation(&Top(C()));
+        },
+    .Scalef =
+        [](GLfloat x, GLfloat y, GLfloat z) {
+          ScaleMatrix(&Top(C()), x, y, z);
+          RecordScale(&Top(C()), x, y, z);
+        },
     .Ortho =
         [](GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear, GLdouble zFar) {
           MultiplyTop(OrthoMatrix(static_cast<float>(left), static_cast<float>(right), static_cast<float>(bottom),
                                   static_cast<float>(top), static_cast<float>(zNear), static_cast<float>(zFar)));
+          RecordOrtho(&Top(C()));
         },
-    .Perspective = [](GLdouble fovy, GLdouble aspect, GLdouble zNear,
-                      GLdouble zFar) { MultiplyTop(PerspectiveMatrix(fovy, aspect, zNear, zFar)); },
+    .Perspective =
+        [](GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar) {
+          MultiplyTop(PerspectiveMatrix(fovy, aspect, zNear, zFar));  // GLU: a general matrix multiplied in
+          RecordGeneral(&Top(C()));
+        },
     .LookAt = LookAt,
     .GetFloatv = GetFloatv,
     .GetDoublev = GetDoublev,
@@ -591,6 +619,7 @@ GLES2Context& CurrentContext() {
   GLES2Context& c = *current;
   if (!c.ready && c.handle && LoadGLES2Functions(&c.gl)) {
     c.gl.genBuffers(1, &c.vertexBuffer);
+    c.borderClamp = DisplayHasExtension("GL_OES_texture_border_clamp");
     c.ready = true;
   }
   return c;

@@ -1,6 +1,7 @@
 // The two back ends draw every sample scene from every camera alike: a mean
-// difference of at most half a step per channel and only stray pixels more
-// than 8 steps apart (where an edge pixel's coverage or a rounding flips).
+// difference of at most a twentieth of a step per channel (each rounds its
+// colours as the other does, so most frames are equal) and only stray pixels
+// more than 8 steps apart (where two surfaces meet and the depth test flips).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -104,7 +105,7 @@ TEST(BackEnds, DrawEverySampleSceneFromEveryCameraAlike) {
     const View& v = reference[i];
     const Difference d = Compare(v.rgba, shaders[i].rgba);
     SCOPED_TRACE("scene slot " + std::to_string(v.slot) + ", camera " + std::to_string(v.camera));
-    EXPECT_LE(d.mean, 0.5);
+    EXPECT_LE(d.mean, 0.05);
     EXPECT_LE(d.beyondEight, kWidth * kHeight / 1000);  // stray pixels only
     lit += d.lit;
     char row[96];
@@ -242,4 +243,58 @@ TEST(BackEnds, LightValuesGLRefusesLeaveTheLightAsItWas) {
     frames[renderer == RendererKind::kGLES2] = plain;
   }
   EXPECT_LE(Compare(frames[0], frames[1]).mean, 0.5);
+}
+
+// Twelve zoomed, sheared layers of one picture blended as the motion blur
+// blends them: the shader back end's one pass gives what fixed-function
+// blending gives, to a step at a few pixels.
+TEST(BackEnds, BlurLayersBlendAlike) {
+#ifdef _WIN32
+  GTEST_SKIP() << "OpenGL ES 2.0 contexts are tested on Linux";
+#endif
+  constexpr int kSide = 256;
+  std::vector<uint8_t> picture(kSide * kSide * 4);
+  uint32_t seed = 12345;
+  for (uint8_t& value : picture) {
+    seed = seed * 1664525u + 1013904223u;
+    value = static_cast<uint8_t>(seed >> 24);
+  }
+  BlurLayer layers[12];
+  for (int k = 0; k < 12; ++k) {
+    const float inset = 0.02f * k, u = 0.013f, v = 0.027f;
+    layers[k] = BlurLayer{{0.5f, 0.5f, 0.5f, 0.3f - 0.02f * k},
+                          {{inset + u, inset + v},
+                           {1 - inset + u, inset + u},
+                           {1 - inset + u, 1 - inset + u},
+                           {inset + u, 1 - inset + v}}};
+  }
+  std::vector<uint8_t> frames[2];
+  for (RendererKind renderer : {RendererKind::kGL1, RendererKind::kGLES2}) {
+    SCOPED_TRACE(RendererName(renderer));
+    HeadlessGL gl(kWidth, kHeight, renderer);
+    ASSERT_TRUE(gl.ok());
+    GLuint texture = 0;
+    gfx.GenTextures(1, &texture);
+    gfx.BindTexture(GL_TEXTURE_2D, texture);
+    gfx.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gfx.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gfx.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gfx.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kSide, kSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, picture.data());
+    gfx.Enable(GL_TEXTURE_2D);
+    gfx.MatrixMode(GL_PROJECTION);
+    gfx.LoadIdentity();
+    gfx.Ortho(0, kWidth, 0, kHeight, -1, 1);
+    gfx.MatrixMode(GL_MODELVIEW);
+    gfx.LoadIdentity();
+    gfx.Enable(GL_BLEND);
+    gfx.BlendFunc(GL_SRC_COLOR, GL_ONE_MINUS_SRC_ALPHA);
+    gfx.DrawBlurLayers(layers, 12, 0, 0, kWidth, kHeight);
+    std::vector<uint8_t>& frame = frames[renderer == RendererKind::kGLES2];
+    frame.resize(kWidth * kHeight * 4);
+    gfx.ReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
+    gfx.DeleteTextures(1, &texture);
+  }
+  const Difference d = Compare(frames[0], frames[1]);
+  EXPECT_LE(d.mean, 0.01);
+  EXPECT_EQ(d.beyondEight, 0);
 }

@@ -1,12 +1,7 @@
 // The whole sample show, captured every 2 seconds at 320 x 240 by each back
-// end, gives the same frames within 0.6 of a step per channel on average and
-// only stray pixels more than 8 steps apart inside the frame. The frame's
-// outermost pixels are left out of that count: where a distortion grid
-// stretches the frame texture to the edge, they differ more (up to 35 steps
-// at 38 s). The motion-blurred stretch (128-158 s) is where the mean passes
-// 0.2: the same frames without the blur agree within 0.08 (0.28 at 142 s), and the twelve
-// layers sampled with the rasteriser's 8-bit bilinear filtering turn one-step
-// differences into many.
+// end, gives the same frames within a twentieth of a step per channel on
+// average (most are equal) and only stray pixels more than 8 steps apart,
+// where two surfaces meet and the depth test flips.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -63,13 +58,12 @@ TEST(BackEndShow, SampledEveryTwoSecondsTheFramesAgree) {
           sum += step;
           largest = std::max(largest, step);
         }
-        const bool edge = x == 0 || y == 0 || x == a.width - 1 || y == a.height - 1;
-        beyondEight += largest > 8 && !edge;
+        beyondEight += largest > 8;
       }
     }
     const double mean = static_cast<double>(sum) / a.rgb.size();
     worstMean = std::max(worstMean, mean);
-    EXPECT_LE(mean, 0.6) << "at " << 2 * n << " s";
+    EXPECT_LE(mean, 0.05) << "at " << 2 * n << " s";
     EXPECT_LE(beyondEight, a.width * a.height / 500) << "at " << 2 * n << " s";
     char row[64];
     std::snprintf(row, sizeof row, "%d s: %.3f, %d; ", 2 * n, mean, beyondEight);
