@@ -145,7 +145,7 @@ int CaptureShow(DemoEngine& engine, const CaptureSettings& settings, int& frames
   int width = 0, height = 0;
   DisplayClientSize(&width, &height);
   CaptureVideo video;
-  if (!video.Start(settings.folder, settings, width, height, error)) return Fail(error);
+  if (!video.Start(settings.folder + "/" + kCaptureVideoFile, settings, width, height, error)) return Fail(error);
   FrameGrabber grabber;
   grabber.Start(settings.folder, width, height, settings.pngFrames, video.Encoding() ? &video : nullptr);
   WindowInput input;
