@@ -8,6 +8,7 @@
 
 #include "app/VKL_AuthorConsoleView.h"
 #include "app/VKL_CaptureFrames.h"
+#include "app/VKL_CaptureInfo.h"
 #include "app/VKL_CaptureProgress.h"
 #include "app/VKL_CaptureSteps.h"
 #include "app/VKL_CaptureVideo.h"
@@ -80,13 +81,35 @@ bool CountFrames(const SoundSys& sound, const CaptureSettings& s, uint64_t first
     const uint64_t samplesLeft = total > first ? total - first : 0;
     frames = samplesLeft * s.fpsNumerator / (static_cast<uint64_t>(sound.Rate()) * s.fpsDenominator);
   } else {
-    error = "there is no music to measure the capture by; give its length with --seconds";
+    error = s.partGiven ? "there is no music to divide into parts; capture spans with --start and --seconds instead"
+                        : "there is no music to measure the capture by; give its length with --seconds";
     return false;
   }
   if (frames == 0) {
     error = "the span to capture is shorter than one frame";
     return false;
   }
+  return true;
+}
+
+// --part K/N: the K-th of N equal spans of the frames a whole capture
+// writes, split on frame boundaries; the last part also takes the frames
+// left over. The N parts hold every frame of the whole capture once.
+bool ApplyPart(const SoundSys& sound, const CaptureSettings& s, uint64_t& firstFrame, uint64_t& frames,
+               std::string& error) {
+  uint64_t total = 0;
+  if (!CountFrames(sound, s, 0, total, error)) return false;
+  const uint64_t share = total / static_cast<uint64_t>(s.partCount);
+  if (share == 0) {
+    error = "the show has " + std::to_string(total) + " frames at this rate, too few for " +
+            std::to_string(s.partCount) + " parts";
+    return false;
+  }
+  firstFrame = share * static_cast<uint64_t>(s.partIndex - 1);
+  frames = s.partIndex == s.partCount ? total - firstFrame : share;
+  std::fprintf(stderr, "vesk: capture: part %d of %d: frames %llu to %llu of %llu\n", s.partIndex, s.partCount,
+               static_cast<unsigned long long>(firstFrame), static_cast<unsigned long long>(firstFrame + frames - 1),
+               static_cast<unsigned long long>(total));
   return true;
 }
 
@@ -101,13 +124,20 @@ int CaptureShow(DemoEngine& engine, const CaptureSettings& settings, int& frames
   std::string error;
   uint64_t firstFrame = 0;
   uint64_t frames = 0;
-  if (!ApplyStart(engine, settings, firstFrame, error) ||
-      !CountFrames(engine.soundSys, settings, firstFrame, frames, error))
-    return Fail(error);
-
   SoundSys& sound = engine.soundSys;
+  const bool spanFound = settings.partGiven ? ApplyPart(sound, settings, firstFrame, frames, error)
+                                            : ApplyStart(engine, settings, firstFrame, error) &&
+                                                  CountFrames(sound, settings, firstFrame, frames, error);
+  if (!spanFound) return Fail(error);
+
   const int rate = sound.IsOpen() ? sound.Rate() : kSilentRate;
   const int channels = sound.IsOpen() ? sound.Channels() : kSilentChannels;
+  // Frame 0 of the grid lies where the music stands now.
+  const uint64_t gridStart = sound.IsOpen() ? sound.GetPosition() / (static_cast<uint64_t>(channels) * 2) : 0;
+  const double firstSeconds =
+      settings.startGiven ? settings.startSeconds
+                          : static_cast<double>(gridStart) / rate +
+                                static_cast<double>(firstFrame) * settings.fpsDenominator / settings.fpsNumerator;
   const std::string wavPath = settings.folder + "/" + kCaptureAudioFile;
   WavFile wav;
   if (!RemoveEarlierCapture(settings.folder, error) || !wav.Open(wavPath, rate, channels, error)) return Fail(error);
@@ -115,7 +145,7 @@ int CaptureShow(DemoEngine& engine, const CaptureSettings& settings, int& frames
   int width = 0, height = 0;
   DisplayClientSize(&width, &height);
   CaptureVideo video;
-  if (!video.Start(settings.folder, settings, width, height, error)) return Fail(error);
+  if (!video.Start(settings.folder + "/" + kCaptureVideoFile, settings, width, height, error)) return Fail(error);
   FrameGrabber grabber;
   grabber.Start(settings.folder, width, height, settings.pngFrames, video.Encoding() ? &video : nullptr);
   WindowInput input;
@@ -139,8 +169,8 @@ int CaptureShow(DemoEngine& engine, const CaptureSettings& settings, int& frames
   bool interrupted = false;  // asked to quit (Ctrl+C, SIGTERM) before the span was done
   bool writing = true;       // false: the music ended the show before the first written frame
   if (firstFrame > 0) {
-    std::fprintf(stderr, "vesk: capture: replaying the show up to %.3f s (%llu frames, not written)\n",
-                 settings.startSeconds, static_cast<unsigned long long>(firstFrame));
+    std::fprintf(stderr, "vesk: capture: replaying the show up to %.3f s (%llu frames, not written)\n", firstSeconds,
+                 static_cast<unsigned long long>(firstFrame));
     writing = ReplayFrames(loop, steps, firstFrame, StopRequested);
   }
   CaptureProgress progress;
@@ -189,7 +219,16 @@ int CaptureShow(DemoEngine& engine, const CaptureSettings& settings, int& frames
   if (static_cast<uint64_t>(framesWritten) < frames && !videoLost())
     std::fprintf(stderr, "vesk: capture: the music ended the show after %d of %llu frames\n", framesWritten,
                  static_cast<unsigned long long>(frames));
-  return video.Finish(wavPath, error) ? 0 : Fail(error);
+  if (!video.Finish(wavPath, error)) return Fail(error);
+  CaptureInfo info;
+  info.gridStartSample = gridStart;
+  info.firstFrame = firstFrame;
+  info.frames = static_cast<uint64_t>(framesWritten);
+  info.fpsNumerator = settings.fpsNumerator;
+  info.fpsDenominator = settings.fpsDenominator;
+  info.width = width;
+  info.height = height;
+  return WriteCaptureInfo(settings.folder, info, error) ? 0 : Fail(error);
 }
 
 int RunCapture(DemoEngine& engine, const CommandLine& line) {

@@ -21,7 +21,8 @@ int RunCapture(DemoEngine& engine, const CommandLine& line);
 
 // The frame loop alone, for a show that is already started in the current
 // window (built as `build` says; the author's console needs it): writes
-// frames, WAV and video into settings.folder. Returns the exit status;
+// frames, WAV and video into settings.folder, then capture.txt, which says
+// what they are (VKL_CaptureInfo.h). Returns the exit status;
 // `framesWritten` tells how many frames were captured.
 int CaptureShow(DemoEngine& engine, const CaptureSettings& settings, int& framesWritten,
                 const ShowBuild& build = ShowBuild());

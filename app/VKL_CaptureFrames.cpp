@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "app/VKL_Capture.h"
+#include "app/VKL_CaptureInfo.h"
 #include "app/VKL_CaptureVideo.h"
 #include "app/VKL_PngWriter.h"
 #include "platform/VKL_ChildProcess.h"
@@ -39,6 +40,11 @@ bool IsVideoName(const std::string& name) {
   const std::string video = kCaptureVideoFile;
   return name == video || name == video + ".part" || name == video + ".video.part";
 }
+
+bool IsInfoName(const std::string& name) {
+  const std::string info = kCaptureInfoFile;
+  return name == info || name == info + ".part";
+}
 }  // namespace
 
 bool RemoveEarlierCapture(const std::string& folder, std::string& error) {
@@ -48,7 +54,8 @@ bool RemoveEarlierCapture(const std::string& folder, std::string& error) {
   for (fs::directory_iterator it(PathFromUtf8(folder), fsError), end; !fsError && it != end; it.increment(fsError)) {
     const std::string name = Utf8FromPath(it->path().filename());
     if (IsFrameName(name)) frames.push_back(it->path());
-    else if (name == kCaptureAudioFile || IsVideoName(name)) others.push_back(it->path());
+    else if (name == kCaptureAudioFile || IsVideoName(name) || IsInfoName(name))
+      others.push_back(it->path());
   }
   if (fsError) {
     error = "cannot read the folder " + folder + ": " + fsError.message();

@@ -11,9 +11,9 @@
 class CaptureVideo;
 
 // Removes what an earlier capture left in `folder` and this one rewrites:
-// its numbered frames, WAV and video (and their unfinished parts), and says
-// so in one line. Other files stay. False with a message in `error` when
-// one cannot be removed.
+// its numbered frames, WAV, video and capture.txt (and their unfinished
+// parts), and says so in one line. Other files stay. False with a message
+// in `error` when one cannot be removed.
 bool RemoveEarlierCapture(const std::string& folder, std::string& error);
 
 // The frames of a capture. After each present the frame is queued for

@@ -27,6 +27,18 @@ bool ReadWhole(const char* text, long& value) {
   value = std::strtol(text, &end, 10);
   return *end == '\0' && value > 0 && value <= 1000000;
 }
+
+// "K/N" with 1 <= K <= N.
+bool ReadPart(const char* text, int& index, int& count) {
+  const char* slash = std::strchr(text, '/');
+  if (!slash) return false;
+  const std::string head(text, slash);
+  long k = 0, n = 0;
+  if (!ReadWhole(head.c_str(), k) || !ReadWhole(slash + 1, n) || k > n) return false;
+  index = static_cast<int>(k);
+  count = static_cast<int>(n);
+  return true;
+}
 }  // namespace
 
 bool ParseFrameRate(const char* text, int& numerator, int& denominator) {
@@ -83,6 +95,13 @@ const char* ApplyCaptureSeconds(CommandLine& line, const char* value) {
   return nullptr;
 }
 
+const char* ApplyCapturePart(CommandLine& line, const char* value) {
+  if (!ReadPart(value, line.capture.partIndex, line.capture.partCount))
+    return "K/N, the K-th of N parts with 1 <= K <= N (e.g. 2/4)";
+  line.capture.partGiven = true;
+  return nullptr;
+}
+
 const char* ApplyCaptureFrames(CommandLine& line, const char* value) {
   if (std::strcmp(value, "png") == 0) line.capture.pngFrames = true;
   else if (std::strcmp(value, "none") == 0) line.capture.pngFrames = false;
@@ -93,8 +112,12 @@ const char* ApplyCaptureFrames(CommandLine& line, const char* value) {
 
 bool CheckCaptureOptions(const CommandLine& line) {
   const CaptureSettings& c = line.capture;
-  if (c.folder.empty() && (c.fpsGiven || c.startGiven || c.secondsGiven || c.framesGiven)) {
-    std::fprintf(stderr, "vesk: --fps, --start, --seconds and --frames go with --capture DIR\n");
+  if (c.folder.empty() && (c.fpsGiven || c.startGiven || c.secondsGiven || c.partGiven || c.framesGiven)) {
+    std::fprintf(stderr, "vesk: --fps, --start, --seconds, --part and --frames go with --capture DIR\n");
+    return false;
+  }
+  if (c.partGiven && (c.startGiven || c.secondsGiven)) {
+    std::fprintf(stderr, "vesk: --part K/N chooses the span itself; it goes without --start and --seconds\n");
     return false;
   }
   return true;

@@ -88,9 +88,9 @@ int RunProgram(const std::vector<std::string>& arguments, std::string& error) {
 
 CaptureVideo::~CaptureVideo() { Abort(); }
 
-bool CaptureVideo::Start(const std::string& folder, const CaptureSettings& settings, int width, int height,
+bool CaptureVideo::Start(const std::string& video, const CaptureSettings& settings, int width, int height,
                          std::string& error) {
-  this->folder = folder;
+  this->video = video;
   this->settings = settings;
   this->width = width;
   this->height = height;
@@ -103,7 +103,7 @@ bool CaptureVideo::Start(const std::string& folder, const CaptureSettings& setti
   AddPadding(command, width, height, videoWidth, videoHeight);
   AddVideoCodec(command);
   AddReproducible(command);
-  command.push_back(folder + "/" + kCaptureVideoFile + ".video.part");
+  command.push_back(video + ".video.part");
   if (!encoder.Start(command, true, error)) return false;
   // Like the PNG threads, ffmpeg runs nicer than the drawing, whose driver
   // threads wait for each other: drawing then always finds a free core, and
@@ -120,7 +120,12 @@ bool CaptureVideo::WriteFrame(const uint8_t* pixels) {
   const size_t stride = static_cast<size_t>(width) * 3;
   for (int y = 0; y < height; ++y)
     std::memcpy(rows.data() + stride * y, pixels + stride * (height - 1 - y), stride);
-  const int error = encoder.WriteInput(rows.data(), rows.size());
+  return WritePicture(rows.data());
+}
+
+bool CaptureVideo::WritePicture(const uint8_t* rgb) {
+  if (!encoder.Running() || writeError != 0) return false;
+  const int error = encoder.WriteInput(rgb, static_cast<size_t>(width) * height * 3);
   writeError = error;
   return error == 0;
 }
@@ -130,18 +135,17 @@ bool CaptureVideo::FinishEncoding(std::string& error) {
   const int status = WaitForChild(encoder, ffmpeg, error);
   if (status == 0 && writeError == 0) return true;
   if (status > 0)
-    error = "ffmpeg could not make " + folder + "/" + kCaptureVideoFile + " (exit status " + std::to_string(status) + ")";
+    error = "ffmpeg could not make " + video + " (exit status " + std::to_string(status) + ")";
   else if (status == 0)
     error = std::string("ffmpeg stopped reading the frames: ") + std::strerror(writeError);
   return false;
 }
 
 bool CaptureVideo::Finish(const std::string& audio, std::string& error) {
-  const std::string video = folder + "/" + kCaptureVideoFile;
   if (ffmpeg.empty()) {
     const std::vector<std::string> command =
-        VideoCommand("ffmpeg", folder + "/" + kCaptureFramePattern, settings.fpsNumerator, settings.fpsDenominator,
-                     audio, video, width, height, videoWidth, videoHeight);
+        VideoCommand("ffmpeg", settings.folder + "/" + kCaptureFramePattern, settings.fpsNumerator,
+                     settings.fpsDenominator, audio, video, width, height, videoWidth, videoHeight);
     std::fprintf(stderr, "vesk: capture: ffmpeg is not installed; this command makes the video:\n  %s\n",
                  PasteableCommandLine(command).c_str());
     return true;
@@ -177,7 +181,6 @@ void CaptureVideo::Abort() {
 }
 
 void CaptureVideo::RemoveParts() const {
-  const std::string video = folder + "/" + kCaptureVideoFile;
   RemoveFile((video + ".video.part").c_str());
   RemoveFile((video + ".part").c_str());
 }

@@ -44,14 +44,17 @@ class CaptureVideo {
   CaptureVideo(const CaptureVideo&) = delete;
   CaptureVideo& operator=(const CaptureVideo&) = delete;
 
-  // Starts ffmpeg for frames of width x height into `folder`, when it is
-  // installed. False with a message when it is there but cannot start, or
-  // is not there for a capture without PNG frames.
-  bool Start(const std::string& folder, const CaptureSettings& settings, int width, int height, std::string& error);
+  // Starts ffmpeg for frames of width x height at the settings' rate, to
+  // make the MP4 `video`, when it is installed. False with a message when it
+  // is there but cannot start, or is not there for a capture without PNG
+  // frames.
+  bool Start(const std::string& video, const CaptureSettings& settings, int width, int height, std::string& error);
   bool Encoding() const { return encoder.Running(); }
   // Sends one frame, rows bottom first as glReadPixels gives them. False
   // once ffmpeg has stopped reading; Finish() then says why.
   bool WriteFrame(const uint8_t* pixels);
+  // Sends one frame, rows top first as a PNG holds them.
+  bool WritePicture(const uint8_t* rgb);
   // True once a frame could not be sent (ffmpeg stopped reading); safe
   // while another thread sends frames.
   bool StoppedReading() const { return writeError != 0; }
@@ -71,7 +74,7 @@ class CaptureVideo {
   bool FinishEncoding(std::string& error);
   void RemoveParts() const;
 
-  std::string folder;
+  std::string video;  // the MP4 to make
   CaptureSettings settings;
   std::string ffmpeg;  // empty: not installed
   int width = 0;

@@ -116,6 +116,7 @@ const CommandOption kCommandOptions[] = {
     {"--fps", "N", "capture frame rate: 30 (default), 29.97, 60000/1001 ...", ApplyCaptureFps},
     {"--start", "S", "capture from S seconds of music (default: the show's start)", ApplyCaptureStart},
     {"--seconds", "S", "capture S seconds (default: to the end of the music)", ApplyCaptureSeconds},
+    {"--part", "K/N", "capture the K-th of N equal spans of the show (to join)", ApplyCapturePart},
     {"--frames", "png|none", "capture PNG frames (default), or none: WAV and MP4 only", ApplyCaptureFrames},
 };
 const int kCommandOptionCount = static_cast<int>(sizeof kCommandOptions / sizeof kCommandOptions[0]);

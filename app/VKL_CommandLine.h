@@ -20,7 +20,7 @@ struct CommandLine {
   int audioOffsetMs = 0;  // --audio-offset: the picture follows the sound by this much
   std::string dataDir;  // --data; empty when not given
   RendererKind renderer = RendererKind::kGL1;  // --renderer
-  CaptureSettings capture;  // --capture, --fps, --start, --seconds, --frames
+  CaptureSettings capture;  // --capture, --fps, --start, --seconds, --part, --frames
 };
 
 // One command-line option. `apply` takes the option's value (null for an

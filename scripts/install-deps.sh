@@ -13,6 +13,7 @@ packages=(
   libassimp-dev
   assimp-testmodels
   ffmpeg
+  parallel
 )
 missing=()
 for p in "${packages[@]}"; do

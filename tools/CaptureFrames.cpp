@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <filesystem>
 
-namespace {
-
 bool ReadRgbPng(const std::string& path, std::vector<uint8_t>* pixels, int* width, int* height, std::string* why) {
   png_image image = {};
   image.version = PNG_IMAGE_VERSION;
@@ -26,6 +24,8 @@ bool ReadRgbPng(const std::string& path, std::vector<uint8_t>* pixels, int* widt
   *height = static_cast<int>(image.height);
   return true;
 }
+
+namespace {
 
 double MeanLuma(const std::vector<uint8_t>& rgb) {
   double sum = 0.0;

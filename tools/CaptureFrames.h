@@ -18,6 +18,10 @@ struct Thumbnail {
   std::vector<uint8_t> rgb;  // top row first
 };
 
+// Reads a PNG picture as RGB, top row first. False with the file and the
+// reason in `why` when it cannot.
+bool ReadRgbPng(const std::string& path, std::vector<uint8_t>* pixels, int* width, int* height, std::string* why);
+
 // The frame files of a capture (frame000000.png, frame000001.png, ...), in order.
 std::vector<std::string> CaptureFrameFiles(const std::string& folder);
 

@@ -35,3 +35,4 @@ int RunImport(const Args& args);
 int RunV2dBuild(const Args& args);
 int RunMusic(const Args& args);
 int RunRelease(const Args& args);
+int RunJoin(const Args& args);

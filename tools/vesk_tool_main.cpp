@@ -20,6 +20,11 @@ static const ToolCommand kCommands[] = {
     {"show-report", "show-report CAPTURE_DIR [--fps N] [--start S]\n"
                     "                           list the washed-out, black and frozen stretches of a capture",
      RunShowReport},
+    {"join",
+     "join CAPTURE_DIR... -o FILE.mp4\n"
+     "                           join captures of adjacent spans (vesk --capture DIR --part K/N) into\n"
+     "                           FILE.mp4 and FILE.wav, equal to one capture of the whole span",
+     RunJoin},
     {"timeline", "timeline DIR -o OUT.svg [--capture CAPTURE_DIR] [--fps N] [--bpm B] [--width W]\n"
                  "                           draw a show's music, marks and scene spans as an SVG picture",
      RunTimeline},

@@ -100,6 +100,29 @@ TEST(CommandLine, CaptureFramesArePngUnlessNoneIsChosen) {
   EXPECT_NE(testing::internal::GetCapturedStderr().find("go with --capture DIR"), std::string::npos);
 }
 
+TEST(CommandLine, APartIsTheKthOfNSpansAndChoosesTheSpanAlone) {
+  const Parsed part = Parse({"--capture", "out", "--part", "3/4"});
+  ASSERT_EQ(part.result, ParseResult::Run) << part.err;
+  EXPECT_TRUE(part.line.capture.partGiven);
+  EXPECT_EQ(part.line.capture.partIndex, 3);
+  EXPECT_EQ(part.line.capture.partCount, 4);
+  EXPECT_TRUE(CheckCaptureOptions(part.line));
+  struct Case {
+    std::vector<const char*> args;
+    const char* message;
+  };
+  for (const Case& c :
+       {Case{{"--capture", "out", "--part", "1/2", "--start", "3"}, "goes without --start and --seconds"},
+        Case{{"--seconds", "2", "--capture", "out", "--part=2/2"}, "goes without --start and --seconds"},
+        Case{{"--part", "1/2"}, "go with --capture DIR"}}) {
+    const Parsed parsed = Parse(c.args);
+    ASSERT_EQ(parsed.result, ParseResult::Run) << parsed.err;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(CheckCaptureOptions(parsed.line)) << c.message;
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(c.message), std::string::npos) << c.message;
+  }
+}
+
 TEST(CommandLine, HelpAndVersionAnswerAndStop) {
   const Parsed help = Parse({"--help"});
   EXPECT_EQ(help.result, ParseResult::Done);
@@ -120,6 +143,8 @@ TEST(CommandLine, BadInputGivesOneLineAndAnError) {
       {"--audio-offset="},  {"--desktop=1"},
       {"--renderer"},       {"--renderer", "gl2"}, {"--renderer", "GLES2"},
       {"--frames"},         {"--frames="},      {"--frames", "PNG"}, {"--frames", "nothing"},
+      {"--part", "0/2"},    {"--part", "3/2"},  {"--part", "1/0"},  {"--part", "2"},
+      {"--part", "a/b"},    {"--part", "1/2x"}, {"--part", "-1/2"}, {"--part", "1/"}, {"--part="},
   };
   for (const auto& args : bad) {
     const Parsed parsed = Parse(args);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/VKL_Capture.h"
+#include "app/VKL_CaptureInfo.h"
 #include "app/VKL_CaptureSettings.h"
 #include "engine/VKL_Config.h"
 #include "engine/VKL_SoundSys.h"
@@ -134,6 +135,7 @@ TEST_F(CaptureRun, FailuresSayWhatWentWrong) {
       {"--capture out --fps 0", "bad value '0' for --fps"},
       {"--seconds 2", "go with --capture"},
       {"--capture out --start 1e308", "bad value '1e308' for --start: expected a start time in seconds, 0 to 86400\n"},
+      {"--capture out --fps 10 --part 1/21", "the show has 20 frames at this rate, too few for 21 parts"},
   };
   for (const Case& c : cases) {
     const ProgramRun run = RunVesk(dir.Path(), c.arguments);
@@ -149,4 +151,39 @@ TEST_F(CaptureRun, FailuresSayWhatWentWrong) {
   const ProgramRun silent = RunVesk(dir.Path(), "--capture out");
   EXPECT_NE(silent.status, 0);
   EXPECT_NE(silent.output.find("give its length with --seconds"), std::string::npos) << silent.output;
+  const ProgramRun silentPart = RunVesk(dir.Path(), "--capture out --part 1/2");
+  EXPECT_NE(silentPart.status, 0);
+  EXPECT_NE(silentPart.output.find("no music to divide into parts"), std::string::npos) << silentPart.output;
+}
+
+TEST_F(CaptureRun, PartsHoldEveryFrameAndSampleOfTheWholeCaptureOnceAndSayWhichTheyAre) {
+  // The show's 2 s at 10 fps: 20 frames, in parts of 6, 6 and the 8 left.
+  constexpr const char* kOptions = " --mode 16x16 --fps 10";
+  ASSERT_EQ(RunVesk(dir.Path(), std::string("--capture whole") + kOptions).status, 0);
+  CaptureInfo info;
+  std::string error;
+  ASSERT_TRUE(ReadCaptureInfo(dir / "whole", info, error)) << error;
+  EXPECT_EQ(info.gridStartSample, 44100u);  // the configured start, 1 s into the music
+  EXPECT_EQ(info.frames, 20u);
+  const std::string wholeWav = FileBytes(dir / "whole/music.wav");
+  std::string partsWav;
+  const uint64_t expected[][2] = {{0, 6}, {6, 6}, {12, 8}};
+  for (int k = 1; k <= 3; ++k) {
+    const std::string part = "part" + std::to_string(k);
+    const ProgramRun run = RunVesk(dir.Path(), "--capture " + part + " --part " + std::to_string(k) + "/3" + kOptions);
+    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_TRUE(ReadCaptureInfo(dir / part, info, error)) << error;
+    EXPECT_EQ(info.firstFrame, expected[k - 1][0]) << part;
+    EXPECT_EQ(info.frames, expected[k - 1][1]) << part;
+    EXPECT_EQ(info.gridStartSample, 44100u) << part;
+    EXPECT_EQ(CountFrames(dir / part), expected[k - 1][1]) << part;
+    for (uint64_t f = 0; f < info.frames; ++f) {
+      char name[32], wholeName[32];
+      std::snprintf(name, sizeof name, "/frame%06d.png", static_cast<int>(f));
+      std::snprintf(wholeName, sizeof wholeName, "/frame%06d.png", static_cast<int>(info.firstFrame + f));
+      EXPECT_TRUE(FileBytes(dir / part + name) == FileBytes(dir / "whole" + wholeName)) << part << name;
+    }
+    partsWav += FileBytes(dir / (part + "/music.wav")).substr(44);
+  }
+  EXPECT_TRUE(partsWav == wholeWav.substr(44)) << "the parts' music is not the whole capture's";
 }
