@@ -1,7 +1,9 @@
 // vesk-tool music AUDIO --into escena/vesk.v3d: puts a song (MP3, or WAV
 // encoded to MP3) after the scene part of the show's main scene file, at
 // the byte where the engine starts the music.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -9,12 +11,13 @@
 #include <vector>
 
 #include "platform/VKL_Audio.h"
-#include "platform/VKL_Program.h"
+#include "platform/VKL_Paths.h"
+#include "platform/VKL_TempFolder.h"
 #include "scene3d/VKL_Scene3D.h"
 #include "tools/ToolCommands.h"
 #include "tools/ToolSceneLoad.h"
-#include "tools/authoring/BinaryWriter.h"
 #include "tools/authoring/Mp3Encoder.h"
+#include "tools/authoring/OutputFile.h"
 #include "tools/authoring/ShowMaker.h"
 #include "tools/authoring/WavReader.h"
 
@@ -31,21 +34,20 @@ bool ReadBytes(const std::string& path, std::vector<uint8_t>& bytes) {
   return static_cast<bool>(in) || in.eof();
 }
 
-bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  BinaryWriter w;
-  w.Bytes(bytes.data(), bytes.size());
-  return w.Save(path);
-}
-
-// The scene's fault when `bytes` do not load as a V3D scene; empty if they do.
+// The scene's fault when `bytes` do not load as a V3D scene; empty if they
+// do. They are loaded from a copy in a private scratch folder.
 std::string SceneFault(const std::vector<uint8_t>& bytes) {
-  const std::string path =
-      (std::filesystem::temp_directory_path() / ("vesk-music-scene-" + std::to_string(ProcessId()) + ".v3d")).string();
-  if (!WriteBytes(path, bytes)) return "cannot write a scratch copy in " + path;
+  const std::string folder = MakePrivateTempFolder("vesk-music-");
+  if (folder.empty())
+    return std::string("cannot make a scratch folder in the temporary folder: ") + std::strerror(errno);
+  const std::string path = folder + "/scene.v3d";
+  std::string fault;
   Scene3D scene;
-  const bool loads = LoadToolScene(path, scene);
-  std::remove(path.c_str());
-  return loads ? "" : scene.LoadFault();
+  if (WriteOutputFile(path, bytes.data(), bytes.size(), &fault) && !LoadToolScene(path, scene))
+    fault = scene.LoadFault();
+  std::error_code ignored;
+  std::filesystem::remove_all(PathFromUtf8(folder), ignored);
+  return fault;
 }
 
 // The first kMusicOffset bytes when they hold the whole scene (the tail is
@@ -104,6 +106,10 @@ int RunMusic(const Args& args) {
   }
   const std::string& audio = args[0];
   const std::string& file = args[2];
+  if (const std::string unusable = OutputProblem(file, {audio}); !unusable.empty()) {
+    std::fprintf(stderr, "vesk-tool music: %s\n", unusable.c_str());
+    return 1;
+  }
   AudioUseVirtual(true);
   std::vector<uint8_t> song, target, scene, mp3;
   if (!ReadBytes(audio, song)) {
@@ -128,10 +134,8 @@ int RunMusic(const Args& args) {
     std::fprintf(stderr, "vesk-tool music: %s: %s\n", file.c_str(), error.c_str());
     return 1;
   }
-  const std::string temporary = file + ".tmp";
-  if (!WriteBytes(temporary, scene) || std::rename(temporary.c_str(), file.c_str()) != 0) {
-    std::perror(("vesk-tool music: cannot write " + file).c_str());
-    std::remove(temporary.c_str());
+  if (!WriteOutputFile(file, scene.data(), scene.size(), &error)) {
+    std::fprintf(stderr, "vesk-tool music: %s\n", error.c_str());
     return 1;
   }
   MusicStream placed;

@@ -92,14 +92,21 @@ TEST(MusicTool, RefusesWhatDoesNotFitOrIsNoSongAndKeepsTheFile) {
       {"missing.wav --into small.v3d", 1, "no such audio file"},
       {"song.wav --into missing.v3d", 1, "no such scene file"},
       {"song.wav small.v3d", 2, "usage"},
+      {"song.wav --into song.wav", 1, "song.wav: is the same file as the input song.wav"},
   };
+  // The scene is tried in a scratch folder of its own under TMPDIR, removed however the run ends.
+  ScratchDir tmp;
   for (const Case& c : cases) {
     const std::string big = FileBytes(dir / "big.v3d"), small = FileBytes(dir / "small.v3d");
-    const ProgramRun run = RunShellCommand("cd " + dir.Path() + " && " + VESK_BINARY_DIR + "/vesk-tool music " + c.args + " 2>&1");
+    const std::string song = FileBytes(dir / "song.wav");
+    const ProgramRun run = RunShellCommand("cd " + dir.Path() + " && TMPDIR=" + tmp.Path() + " " + VESK_BINARY_DIR +
+                                           "/vesk-tool music " + c.args + " 2>&1");
     EXPECT_EQ(run.status, c.status) << c.args << ": " << run.output;
     EXPECT_NE(run.output.find(c.says), std::string::npos) << c.args << ": " << run.output;
     EXPECT_EQ(FileBytes(dir / "big.v3d"), big);
     EXPECT_EQ(FileBytes(dir / "small.v3d"), small);
+    EXPECT_EQ(FileBytes(dir / "song.wav"), song);
+    EXPECT_TRUE(fs::is_empty(tmp.Path())) << c.args;
   }
   EXPECT_FALSE(fs::exists(dir / "missing.v3d"));
 }

@@ -181,10 +181,15 @@ TEST_F(Timeline, ExplainsWhatItCannotDraw) {
       {show.Path() + " -o " + (out / "t.svg") + " --capture " + empty.Path(), 1, "no captured frames"},
       {show.Path() + " -o " + (out / "t.svg") + " --width 10", 2, "--width takes"},
       {show.Path() + " -o " + (empty / "no/such/t.svg"), 1, "cannot write"},
+      {show.Path() + " -o " + (show / "escena/actions.bin"), 1, "actions.bin: is the same file as the input"},
+      {show.Path() + " -o " + (show / "escena/vesk.v3d"), 1, "vesk.v3d: is the same file as the input"},
   };
+  const std::string marks = FileBytes(show / "escena/actions.bin"), music = FileBytes(show / "escena/vesk.v3d");
   for (const Case& c : cases) {
     const ProgramRun run = Tool(c.arguments);
     EXPECT_EQ(run.status, c.status) << c.arguments;
     EXPECT_NE(run.output.find(c.says), std::string::npos) << c.arguments << ": " << run.output;
   }
+  EXPECT_EQ(FileBytes(show / "escena/actions.bin"), marks);
+  EXPECT_EQ(FileBytes(show / "escena/vesk.v3d"), music);
 }
