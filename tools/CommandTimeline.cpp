@@ -15,6 +15,7 @@
 #include "tools/ToolCommands.h"
 #include "tools/authoring/JpegEncoder.h"
 #include "tools/authoring/OutputFile.h"
+#include "tools/authoring/XmlText.h"
 
 namespace {
 
@@ -111,15 +112,13 @@ class TimelineSvg {
   static std::string Text(double x, double y, int size, const char* colour, const char* anchor, const std::string& s) {
     std::ostringstream out;
     out << "<text x=\"" << Fixed(x) << "\" y=\"" << Fixed(y) << "\" font-size=\"" << size << "\" fill=\"" << colour
-        << "\" text-anchor=\"" << anchor << "\">" << s << "</text>\n";
+        << "\" text-anchor=\"" << anchor << "\">" << XmlText(s) << "</text>\n";
     return out.str();
   }
 
   std::string Title() const {
     std::string name = std::filesystem::path(options.folder).filename().string();
     if (name.empty()) name = options.folder;
-    for (char& c : name)
-      if (c == '<' || c == '>' || c == '&') c = '_';
     return name + ": " + Fixed(plan.seconds) + " s, " + std::to_string(plan.marks.size()) + " marks" +
            (plan.musicSeconds > 0 ? ", " + Fixed(plan.musicSeconds) + " s of music" : ", no music");
   }
