@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/VKL_SoundSys.h"
 #include "platform/VKL_Audio.h"
 #include "platform/VKL_Paths.h"
 #include "platform/VKL_TempFolder.h"
@@ -67,6 +68,14 @@ bool ScenePart(const std::string& file, const std::vector<uint8_t>& bytes, std::
   return false;
 }
 
+// False, with the reason, when the player cannot count the song to its end.
+bool Countable(uint64_t bytes, int rate, int channels, std::string& error) {
+  char text[200];
+  if (!MusicTooLong(bytes, rate, channels, text, sizeof text)) return true;
+  error = std::string("the song ") + text + "; cut it shorter or give it a lower sample rate";
+  return false;
+}
+
 bool LooksLikeMp3(const std::vector<uint8_t>& b) {
   if (b.size() >= 3 && b[0] == 'I' && b[1] == 'D' && b[2] == '3') return true;
   return b.size() >= 2 && b[0] == 0xFF && (b[1] & 0xE0) == 0xE0;
@@ -77,7 +86,8 @@ bool SongAsMp3(const std::string& path, const std::vector<uint8_t>& bytes, std::
                std::string& what, std::string& error) {
   if (LooksLikeWav(bytes)) {
     WavAudio wav;
-    if (!ReadWav(bytes, wav, error)) return false;
+    if (!ReadWav(bytes, wav, error) || !Countable(wav.samples.size() * 2, wav.sampleRate, wav.channels, error))
+      return false;
     Mp3EncodeSettings settings;
     settings.sampleRate = wav.sampleRate;
     settings.channels = wav.channels;
@@ -92,6 +102,7 @@ bool SongAsMp3(const std::string& path, const std::vector<uint8_t>& bytes, std::
     error = "not an MP3 or WAV file";
     return false;
   }
+  if (!Countable(probe.LengthBytes(), probe.Rate(), probe.Channels(), error)) return false;
   mp3 = bytes;
   what = "MP3 as given";
   return true;
