@@ -4,6 +4,15 @@
 
 #include "platform/VKL_Audio.h"
 
+// Positions are 32-bit counts of decoded bytes (marks files store them), so
+// the show can follow at most this much of its music.
+constexpr uint64_t kMaxMusicBytes = 0xFFFFFFFFu;
+
+// Whether music of `bytes` decoded bytes (16-bit samples at `rate` Hz in
+// `channels` channels) is longer than the show can follow; if so, `text`
+// says by how much ("lasts 6:40:00, more than the 6:12:49 ...").
+bool MusicTooLong(uint64_t bytes, int rate, int channels, char* text, size_t size);
+
 // The show's clock: one music stream played once, whose position in bytes
 // of decoded audio drives the timeline. With no stream open (music off, or
 // a file that could not be opened) every position query answers 0 and the
@@ -15,7 +24,8 @@ class SoundSys {
 
   // Opens the music at byte `offset` of `path` and plays it from its start.
   // A stream already open is released first. A file that cannot be played
-  // gives one notice on stderr; the show then runs on at position 0.
+  // gives one notice on stderr; the show then runs on at position 0. Music
+  // longer than the show can follow ends after kMaxMusicBytes, with a notice.
   void OpenAndPlay(const char* path, uint32_t offset);
   void Free();
   // True when the program is to quit: the music has ended and the show does

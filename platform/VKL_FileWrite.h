@@ -43,3 +43,11 @@ int RenameFile(const char* from, const char* to);
 
 // Removes the file. 0 or errno.
 int RemoveFile(const char* path);
+
+// Replaces the file at `path` (a file, not a link: give where a link leads)
+// with `size` bytes as a whole. They go into a new file beside it that only
+// this user can open, named with random characters nobody can guess; it is
+// flushed to disk, given the permissions of the file it replaces (of a new
+// file when there is none) and renamed over `path`. 0, or the errno of the
+// step that failed; then the new file is removed and `path` stays as it was.
+int ReplaceFileContents(const char* path, const void* data, size_t size);

@@ -1,9 +1,12 @@
 #include "platform/VKL_FileWrite.h"
 
 #include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 FILE* OpenFileStream(const char* path, const char* mode) { return std::fopen(path, mode); }
 
@@ -50,3 +53,33 @@ int FlushToDisk(FILE* file) { return std::fflush(file) == 0 && ::fsync(fileno(fi
 int RenameFile(const char* from, const char* to) { return std::rename(from, to) == 0 ? 0 : errno; }
 
 int RemoveFile(const char* path) { return std::remove(path) == 0 ? 0 : errno; }
+
+namespace {
+// The replaced file's permissions (without set-id bits), else those of a new
+// file: 0666 less the umask.
+mode_t ReplacementMode(const char* path) {
+  struct stat info;
+  if (stat(path, &info) == 0) return info.st_mode & 0777;
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+}  // namespace
+
+int ReplaceFileContents(const char* path, const void* data, size_t size) {
+  const std::string target = path;
+  const size_t slash = target.rfind('/');
+  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  // mkostemp makes the file with mode 0600 under a new random name.
+  std::string temporary = target.substr(0, nameStart) + "." + target.substr(nameStart, 200) + ".XXXXXX";
+  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) return errno;
+  int error = WriteAll(fd, static_cast<const uint8_t*>(data), size);
+  if (error == 0 && fchmod(fd, ReplacementMode(path)) != 0) error = errno;
+  if (error == 0 && fsync(fd) != 0) error = errno;
+  const int closeError = CloseFile(fd);
+  if (error == 0) error = closeError;
+  if (error == 0) error = RenameFile(temporary.c_str(), path);
+  if (error != 0) ::unlink(temporary.c_str());
+  return error;
+}

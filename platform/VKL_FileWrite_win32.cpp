@@ -59,3 +59,41 @@ int RenameFile(const char* from, const char* to) {
 }
 
 int RemoveFile(const char* path) { return _wremove(WideFromUtf8(path).c_str()) == 0 ? 0 : errno; }
+
+namespace {
+constexpr int kNameAttempts = 100;
+
+// A new file beside `target` that no one else may open while it is written.
+HANDLE CreateFileBeside(const std::wstring& target, std::wstring* temporary) {
+  const size_t slash = target.find_last_of(L"\\/");
+  const size_t nameStart = slash == std::wstring::npos ? 0 : slash + 1;
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    *temporary = target.substr(0, nameStart) + L"." + target.substr(nameStart, 200) + L"." + RandomHexName();
+    const HANDLE file =
+        CreateFileW(temporary->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
+  }
+  return INVALID_HANDLE_VALUE;
+}
+}  // namespace
+
+int ReplaceFileContents(const char* path, const void* data, size_t size) {
+  const std::wstring target = WideFromUtf8(path);
+  std::wstring temporary;
+  const HANDLE file = CreateFileBeside(target, &temporary);
+  if (file == INVALID_HANDLE_VALUE) return ErrnoFromWindowsError(GetLastError());
+  DWORD error = 0;
+  const uint8_t* bytes = static_cast<const uint8_t*>(data);
+  for (size_t done = 0; error == 0 && done < size;) {
+    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(size - done, 1u << 30));
+    DWORD wrote = 0;
+    if (!WriteFile(file, bytes + done, chunk, &wrote, nullptr)) error = GetLastError();
+    done += wrote;
+  }
+  if (error == 0 && !FlushFileBuffers(file)) error = GetLastError();
+  CloseHandle(file);
+  if (error == 0 && !MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    error = GetLastError();
+  if (error != 0) DeleteFileW(temporary.c_str());
+  return error == 0 ? 0 : ErrnoFromWindowsError(error);
+}

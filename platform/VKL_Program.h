@@ -15,6 +15,3 @@ void UseParentConsole();
 
 // The folder the running program's file is in; empty when unknown.
 std::string ProgramFolder();
-
-// This process's id.
-int ProcessId();

@@ -1,7 +1,5 @@
 #include "platform/VKL_Program.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "platform/VKL_Paths.h"
@@ -15,5 +13,3 @@ std::string ProgramFolder() {
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
   return error ? std::string() : Utf8FromPath(program.parent_path());
 }
-
-int ProcessId() { return static_cast<int>(getpid()); }

@@ -47,5 +47,3 @@ std::string ProgramFolder() {
   const size_t separator = path.find_last_of(L"\\/");
   return separator == std::wstring::npos ? std::string() : Utf8FromWide(path.substr(0, separator));
 }
-
-int ProcessId() { return static_cast<int>(GetCurrentProcessId()); }

@@ -9,5 +9,9 @@
 std::wstring WideFromUtf8(const std::string& text);
 std::string Utf8FromWide(const std::wstring& text);
 
+// Sixteen hex digits from the system's cryptographic generator, for names
+// of new files and folders that nobody can guess.
+std::wstring RandomHexName();
+
 // The errno value closest to a Windows error code (GetLastError()).
 int ErrnoFromWindowsError(unsigned long code);

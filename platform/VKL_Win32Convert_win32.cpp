@@ -1,4 +1,8 @@
+// rand_s is declared only when this comes before the first C runtime header.
+#define _CRT_RAND_S
 #include "platform/VKL_Win32Convert.h"
+
+#include <stdlib.h>
 
 #define WIN32_LEAN_AND_MEAN 1
 #define NOMINMAX 1
@@ -22,6 +26,17 @@ std::string Utf8FromWide(const std::wstring& text) {
   std::string utf8(static_cast<size_t>(length), '\0');
   WideCharToMultiByte(CP_UTF8, 0, text.data(), size, utf8.data(), length, nullptr, nullptr);
   return utf8;
+}
+
+std::wstring RandomHexName() {
+  static const wchar_t kDigits[] = L"0123456789abcdef";
+  std::wstring name;
+  for (int half = 0; half < 2; ++half) {
+    unsigned value = 0;
+    rand_s(&value);
+    for (int i = 0; i < 8; ++i, value >>= 4) name += kDigits[value & 0xF];
+  }
+  return name;
 }
 
 int ErrnoFromWindowsError(unsigned long code) {

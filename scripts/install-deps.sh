@@ -7,7 +7,7 @@ packages=(
   libdeflate-dev
   libzip-dev patchelf unzip
   libgl-dev libglu1-mesa-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libexpat1-dev
   clang libclang-rt-14-dev
   librsvg2-bin
   libassimp-dev

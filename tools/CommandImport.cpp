@@ -9,6 +9,7 @@
 #include "platform/VKL_MemoryLimit.h"
 #include "tools/ToolCommands.h"
 #include "tools/authoring/ModelImport.h"
+#include "tools/authoring/OutputFile.h"
 
 namespace {
 
@@ -90,8 +91,9 @@ int RunImport(const Args& args) {
     return 1;
   }
   for (const std::string& w : result.warnings) std::fprintf(stderr, "vesk-tool import: warning: %s\n", w.c_str());
-  if (!SaveV3D(result.scene, output, &error)) {
-    std::fprintf(stderr, "vesk-tool import: %s: %s\n", output.c_str(), error.c_str());
+  error = OutputProblem(output, result.filesRead);
+  if (!error.empty() || !SaveV3D(result.scene, output, &error)) {
+    std::fprintf(stderr, "vesk-tool import: %s\n", error.c_str());
     return 1;
   }
   std::printf("%s -> %s: %s (scale %g%s)\n", model.c_str(), output.c_str(), ImportSummary(result).c_str(), result.scale,

@@ -18,6 +18,7 @@
 #include "platform/VKL_RegularFile.h"
 #include "tools/ToolCommands.h"
 #include "tools/authoring/MarksWriter.h"
+#include "tools/authoring/OutputFile.h"
 
 namespace {
 // A text of 4096 marks with full fft blocks, written out at length, stays
@@ -126,6 +127,10 @@ int RunMarksBuild(const Args& args) {
   if (!usable || textPath.empty() || outPath.empty()) {
     std::fprintf(stderr, "usage: vesk-tool marks-build TEXT -o FILE\n");
     return 2;
+  }
+  if (const std::string problem = OutputProblem(outPath, {textPath}); !problem.empty()) {
+    std::fprintf(stderr, "%s\n", problem.c_str());
+    return 1;
   }
   FileRefusal refusal;
   FILE* text = OpenRegularFile(textPath.c_str(), kMaxMarksTextBytes, &refusal);

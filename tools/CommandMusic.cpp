@@ -1,20 +1,24 @@
 // vesk-tool music AUDIO --into escena/vesk.v3d: puts a song (MP3, or WAV
 // encoded to MP3) after the scene part of the show's main scene file, at
 // the byte where the engine starts the music.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "engine/VKL_SoundSys.h"
 #include "platform/VKL_Audio.h"
-#include "platform/VKL_Program.h"
+#include "platform/VKL_Paths.h"
+#include "platform/VKL_TempFolder.h"
 #include "scene3d/VKL_Scene3D.h"
 #include "tools/ToolCommands.h"
 #include "tools/ToolSceneLoad.h"
-#include "tools/authoring/BinaryWriter.h"
 #include "tools/authoring/Mp3Encoder.h"
+#include "tools/authoring/OutputFile.h"
 #include "tools/authoring/ShowMaker.h"
 #include "tools/authoring/WavReader.h"
 
@@ -31,21 +35,20 @@ bool ReadBytes(const std::string& path, std::vector<uint8_t>& bytes) {
   return static_cast<bool>(in) || in.eof();
 }
 
-bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  BinaryWriter w;
-  w.Bytes(bytes.data(), bytes.size());
-  return w.Save(path);
-}
-
-// The scene's fault when `bytes` do not load as a V3D scene; empty if they do.
+// The scene's fault when `bytes` do not load as a V3D scene; empty if they
+// do. They are loaded from a copy in a private scratch folder.
 std::string SceneFault(const std::vector<uint8_t>& bytes) {
-  const std::string path =
-      (std::filesystem::temp_directory_path() / ("vesk-music-scene-" + std::to_string(ProcessId()) + ".v3d")).string();
-  if (!WriteBytes(path, bytes)) return "cannot write a scratch copy in " + path;
+  const std::string folder = MakePrivateTempFolder("vesk-music-");
+  if (folder.empty())
+    return std::string("cannot make a scratch folder in the temporary folder: ") + std::strerror(errno);
+  const std::string path = folder + "/scene.v3d";
+  std::string fault;
   Scene3D scene;
-  const bool loads = LoadToolScene(path, scene);
-  std::remove(path.c_str());
-  return loads ? "" : scene.LoadFault();
+  if (WriteOutputFile(path, bytes.data(), bytes.size(), &fault) && !LoadToolScene(path, scene))
+    fault = scene.LoadFault();
+  std::error_code ignored;
+  std::filesystem::remove_all(PathFromUtf8(folder), ignored);
+  return fault;
 }
 
 // The first kMusicOffset bytes when they hold the whole scene (the tail is
@@ -65,6 +68,14 @@ bool ScenePart(const std::string& file, const std::vector<uint8_t>& bytes, std::
   return false;
 }
 
+// False, with the reason, when the player cannot count the song to its end.
+bool Countable(uint64_t bytes, int rate, int channels, std::string& error) {
+  char text[200];
+  if (!MusicTooLong(bytes, rate, channels, text, sizeof text)) return true;
+  error = std::string("the song ") + text + "; cut it shorter or give it a lower sample rate";
+  return false;
+}
+
 bool LooksLikeMp3(const std::vector<uint8_t>& b) {
   if (b.size() >= 3 && b[0] == 'I' && b[1] == 'D' && b[2] == '3') return true;
   return b.size() >= 2 && b[0] == 0xFF && (b[1] & 0xE0) == 0xE0;
@@ -75,7 +86,8 @@ bool SongAsMp3(const std::string& path, const std::vector<uint8_t>& bytes, std::
                std::string& what, std::string& error) {
   if (LooksLikeWav(bytes)) {
     WavAudio wav;
-    if (!ReadWav(bytes, wav, error)) return false;
+    if (!ReadWav(bytes, wav, error) || !Countable(wav.samples.size() * 2, wav.sampleRate, wav.channels, error))
+      return false;
     Mp3EncodeSettings settings;
     settings.sampleRate = wav.sampleRate;
     settings.channels = wav.channels;
@@ -90,6 +102,7 @@ bool SongAsMp3(const std::string& path, const std::vector<uint8_t>& bytes, std::
     error = "not an MP3 or WAV file";
     return false;
   }
+  if (!Countable(probe.LengthBytes(), probe.Rate(), probe.Channels(), error)) return false;
   mp3 = bytes;
   what = "MP3 as given";
   return true;
@@ -104,6 +117,10 @@ int RunMusic(const Args& args) {
   }
   const std::string& audio = args[0];
   const std::string& file = args[2];
+  if (const std::string unusable = OutputProblem(file, {audio}); !unusable.empty()) {
+    std::fprintf(stderr, "vesk-tool music: %s\n", unusable.c_str());
+    return 1;
+  }
   AudioUseVirtual(true);
   std::vector<uint8_t> song, target, scene, mp3;
   if (!ReadBytes(audio, song)) {
@@ -128,10 +145,8 @@ int RunMusic(const Args& args) {
     std::fprintf(stderr, "vesk-tool music: %s: %s\n", file.c_str(), error.c_str());
     return 1;
   }
-  const std::string temporary = file + ".tmp";
-  if (!WriteBytes(temporary, scene) || std::rename(temporary.c_str(), file.c_str()) != 0) {
-    std::perror(("vesk-tool music: cannot write " + file).c_str());
-    std::remove(temporary.c_str());
+  if (!WriteOutputFile(file, scene.data(), scene.size(), &error)) {
+    std::fprintf(stderr, "vesk-tool music: %s\n", error.c_str());
     return 1;
   }
   MusicStream placed;

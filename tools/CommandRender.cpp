@@ -18,6 +18,7 @@
 #include "scene3d/VKL_Scene3D.h"
 #include "tools/ToolCommands.h"
 #include "tools/ToolSceneLoad.h"
+#include "tools/authoring/OutputFile.h"
 
 namespace {
 
@@ -103,21 +104,16 @@ void GoToFrame(Scene3D& scene, long frame) {
   scene.SceneUpdate();
 }
 
-// Writes through a temporary file so a failed save keeps an earlier picture.
+// Replaces the file as a whole, so a failed save keeps an earlier picture.
 bool SavePicture(const std::string& path, const std::vector<uint8_t>& pixels, int width, int height) {
-  const std::string temporary = path + ".part";
-  if (!WritePng(temporary.c_str(), pixels.data(), width, height, 3, true, 6)) {
-    std::remove(temporary.c_str());
-    return false;
-  }
-  std::error_code error;
-  std::filesystem::rename(temporary, path, error);
-  if (error) {
-    std::fprintf(stderr, "vesk-tool render: can't write %s: %s\n", path.c_str(), error.message().c_str());
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
+  std::vector<uint8_t> png;
+  std::string why;
+  if (!EncodePng(pixels.data(), width, height, 3, true, 6, png))
+    why = "cannot write " + path + ": PNG encoding failed";
+  else if (WriteOutputFile(path, png.data(), png.size(), &why))
+    return true;
+  std::fprintf(stderr, "vesk-tool render: %s\n", why.c_str());
+  return false;
 }
 
 bool OpenHeadlessContext(int width, int height) {
@@ -175,6 +171,10 @@ int RunRender(const Args& args) {
   }
   if (!std::filesystem::is_regular_file(options.input)) {
     std::fprintf(stderr, "vesk-tool render: %s: no such scene file\n", options.input.c_str());
+    return 1;
+  }
+  if (const std::string unusable = OutputProblem(options.output, {options.input}); !unusable.empty()) {
+    std::fprintf(stderr, "vesk-tool render: %s\n", unusable.c_str());
     return 1;
   }
   if (!OpenHeadlessContext(options.width, options.height)) {

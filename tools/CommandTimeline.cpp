@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +14,8 @@
 #include "tools/TimelinePlan.h"
 #include "tools/ToolCommands.h"
 #include "tools/authoring/JpegEncoder.h"
+#include "tools/authoring/OutputFile.h"
+#include "tools/authoring/XmlText.h"
 
 namespace {
 
@@ -111,15 +112,13 @@ class TimelineSvg {
   static std::string Text(double x, double y, int size, const char* colour, const char* anchor, const std::string& s) {
     std::ostringstream out;
     out << "<text x=\"" << Fixed(x) << "\" y=\"" << Fixed(y) << "\" font-size=\"" << size << "\" fill=\"" << colour
-        << "\" text-anchor=\"" << anchor << "\">" << s << "</text>\n";
+        << "\" text-anchor=\"" << anchor << "\">" << XmlText(s) << "</text>\n";
     return out.str();
   }
 
   std::string Title() const {
     std::string name = std::filesystem::path(options.folder).filename().string();
     if (name.empty()) name = options.folder;
-    for (char& c : name)
-      if (c == '<' || c == '>' || c == '&') c = '_';
     return name + ": " + Fixed(plan.seconds) + " s, " + std::to_string(plan.marks.size()) + " marks" +
            (plan.musicSeconds > 0 ? ", " + Fixed(plan.musicSeconds) + " s of music" : ", no music");
   }
@@ -278,25 +277,14 @@ class TimelineSvg {
   std::ostringstream body;
 };
 
-// Writes beside the target and renames over it, so a failed write keeps an older picture.
-bool WriteWhole(const std::string& path, const std::string& text, std::string* why) {
-  const std::string temporary = path + ".part";
-  {
-    std::ofstream out(temporary, std::ios::binary);
-    out << text;
-    out.flush();
-    if (!out) {
-      *why = "cannot write " + temporary;
-      std::remove(temporary.c_str());
-      return false;
-    }
+// The files the picture is made of: the show's marks and music, the capture's frames.
+std::vector<std::string> FilesRead(const TimelinePlan& plan, const std::string& capture) {
+  std::vector<std::string> files = plan.filesRead;
+  if (!capture.empty()) {
+    const std::vector<std::string> frames = CaptureFrameFiles(capture);
+    files.insert(files.end(), frames.begin(), frames.end());
   }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    *why = "cannot rename " + temporary + " to " + path;
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
+  return files;
 }
 
 }  // namespace
@@ -331,8 +319,12 @@ int RunTimeline(const Args& args) {
     std::fprintf(stderr, "vesk-tool timeline: %s\n", why.c_str());
     return 1;
   }
-  TimelineSvg svg(plan, options);
-  if (!WriteWhole(options.output, svg.Draw(options.capture.empty() ? nullptr : &capture), &why)) {
+  why = OutputProblem(options.output, FilesRead(plan, options.capture));
+  if (why.empty()) {
+    const std::string svg = TimelineSvg(plan, options).Draw(options.capture.empty() ? nullptr : &capture);
+    WriteOutputFile(options.output, svg.data(), svg.size(), &why);
+  }
+  if (!why.empty()) {
     std::fprintf(stderr, "vesk-tool timeline: %s\n", why.c_str());
     return 1;
   }

@@ -13,6 +13,7 @@
 #include "fx2d/VKL_Particle_Emit.h"
 #include "tools/ToolCommands.h"
 #include "tools/authoring/JpegEncoder.h"
+#include "tools/authoring/OutputFile.h"
 #include "tools/authoring/PictureDecoder.h"
 #include "tools/authoring/V2DWriter.h"
 
@@ -103,6 +104,10 @@ int RunV2dBuild(const Args& args) {
     std::fprintf(stderr, "vesk-tool v2d-build: %s\nusage: vesk-tool %s\n", problem.c_str(), kUsage);
     return 2;
   }
+  if (const std::string unusable = OutputProblem(r.output, r.images); !unusable.empty()) {
+    std::fprintf(stderr, "vesk-tool v2d-build: %s\n", unusable.c_str());
+    return 1;
+  }
   V2DWriter writer;
   for (size_t i = 0; i < r.images.size(); ++i) {
     texgen::RgbImage picture;
@@ -126,8 +131,9 @@ int RunV2dBuild(const Args& args) {
     }
     std::printf("  slot %zu  %-24s %d x %d\n", i, name.c_str(), width, height);
   }
-  if (!writer.Save(r.output)) {
-    std::perror(("vesk-tool v2d-build: cannot write " + r.output).c_str());
+  std::string why;
+  if (!writer.Save(r.output, &why)) {
+    std::fprintf(stderr, "vesk-tool v2d-build: %s\n", why.c_str());
     return 1;
   }
   std::printf("%s: %zu picture%s for %s\n", r.output.c_str(), writer.Count(), writer.Count() == 1 ? "" : "s",

@@ -146,12 +146,15 @@ const char* SceneColour(int scene) {
 bool PlanTimeline(const std::string& folder, double minimumSeconds, int columns, TimelinePlan* plan,
                   std::string* why) {
   const std::string escena = folder + "/escena";
+  const std::string marksFile = Resolve(escena + "/actions.bin"), musicFile = Resolve(folder + "/" + kMusicFile);
   std::vector<RawMark> marks;
-  const bool haveMarks = ReadMarks(Resolve(escena + "/actions.bin"), &marks);
+  const bool haveMarks = ReadMarks(marksFile, &marks);
   AudioUseVirtual(true);
   MusicStream music;
   const char* musicWhy = "";
-  const bool haveMusic = music.Open(Resolve(folder + "/" + kMusicFile).c_str(), kMusicDataOffset, &musicWhy);
+  const bool haveMusic = music.Open(musicFile.c_str(), kMusicDataOffset, &musicWhy);
+  if (haveMarks) plan->filesRead.push_back(marksFile);
+  if (haveMusic) plan->filesRead.push_back(musicFile);
   if (!haveMarks && !haveMusic) {
     *why = escena + ": no actions.bin and no music in vesk.v3d (" + musicWhy + ")";
     return false;

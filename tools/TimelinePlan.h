@@ -49,6 +49,7 @@ struct TimelinePlan {
   std::vector<PlannedMark> marks;
   std::vector<SceneSpan> spans;
   std::vector<float> waveLow, waveHigh;  // per column of the plot, -1 to 1
+  std::vector<std::string> filesRead;    // the marks and music files found
 };
 
 // Reads DIR/escena/actions.bin and the music of DIR/escena/vesk.v3d, and

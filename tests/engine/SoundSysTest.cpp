@@ -71,6 +71,34 @@ TEST_F(SoundSysVirtual, LengthIsEveryDecodedByteAndTheEndReachesIt) {
   }
 }
 
+// Positions are 32-bit byte counts: music longer than that is named with
+// its length and the limit, computed for its rate and channels.
+TEST(SoundSys, MusicBeyondWhatPositionsCountIsNamed) {
+  const struct {
+    uint64_t bytes;
+    int rate, channels;
+    const char* says;  // null: the show can follow it to its end
+  } cases[] = {
+      {24000ull * 48000 * 4, 48000, 2,
+       "lasts 6:40:00, more than the 6:12:49 the player can count at 48000 Hz stereo (4294967295 bytes of decoded "
+       "sound)"},
+      {24000ull * 44100 * 4, 44100, 2, nullptr},  // the same 6:40:00 fits at 44.1 kHz
+      {0xFFFFFFFCull, 44100, 2, nullptr},
+      {0x100000000ull, 44100, 2,
+       "lasts 6:45:48, more than the 6:45:47 the player can count at 44100 Hz stereo (4294967295 bytes of decoded "
+       "sound)"},
+      {30ull * 3600 * 22050 * 2, 22050, 1,
+       "lasts 30:00:00, more than the 27:03:11 the player can count at 22050 Hz mono (4294967295 bytes of decoded "
+       "sound)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    char text[200] = "";
+    EXPECT_EQ(MusicTooLong(c.bytes, c.rate, c.channels, text, sizeof text), c.says != nullptr);
+    EXPECT_STREQ(text, c.says ? c.says : "");
+  }
+}
+
 TEST_F(SoundSysVirtual, SeeksClampInBytesAndSeconds) {
   WriteMusicFile(dir / "vesk.v3d", 44100, 2, 3.0);
   SoundSys sound;

@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "fx2d/VKL_V2DReader.h"
-#include "support/ScratchDir.h"
 #include "textures/PictureFixtures.h"
 #include "textures/VKL_TextureLoader.h"
 #include "tools/authoring/V2DWriter.h"
@@ -103,18 +101,4 @@ TEST(V2DReader, MissingFileIsNotOpen) {
   EXPECT_FALSE(v2d.IsOpen());
   V2DRecord record;
   EXPECT_FALSE(v2d.NextRecord(&record, 10));
-}
-
-TEST(V2DWriter, FailedSaveKeepsThePreviousFile) {
-  ScratchDir dir;
-  const std::string path = dir / "pictures.v2d";
-  V2DWriter writer;
-  writer.Add("one", 0, SolidJpeg(2, 2, 1, 1, 1));
-  ASSERT_TRUE(writer.Save(path));
-
-  V2DWriter empty;
-  std::filesystem::create_directory(path + ".tmp");  // the temporary file cannot be written
-  EXPECT_FALSE(empty.Save(path));
-  V2DReader v2d(path.c_str());
-  EXPECT_EQ(v2d.Count(), 1);
 }

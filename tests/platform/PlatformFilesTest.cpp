@@ -15,6 +15,7 @@
 #include "platform/VKL_FileCase.h"
 #include "platform/VKL_FileStamp.h"
 #include "platform/VKL_FileWrite.h"
+#include "platform/VKL_PathInfo.h"
 #include "platform/VKL_Paths.h"
 #include "platform/VKL_RegularFile.h"
 #include "platform/VKL_TempFolder.h"
@@ -90,6 +91,51 @@ TEST(PlatformFiles, RenameReplacesTheTargetAndAFailedOneKeepsIt) {
 
   EXPECT_EQ(RemoveFile("target"), 0);
   EXPECT_EQ(RemoveFile("target"), ENOENT);
+}
+
+// The new contents go into a file beside the target that is renamed over
+// it: afterwards the folder holds the target alone, with its permissions;
+// after a failure, what it held before.
+TEST(PlatformFiles, ReplacingAFileLeavesTheNewContentsAndNothingElse) {
+  fs::create_directory("out");
+  WriteText("out/target", "old");
+  const fs::perms kept = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  fs::permissions("out/target", kept);
+  EXPECT_EQ(ReplaceFileContents("out/target", kBytes.data(), kBytes.size()), 0);
+  EXPECT_EQ(ReadThroughPlatform("out/target"), kBytes);
+#ifndef _WIN32
+  EXPECT_EQ(fs::status("out/target").permissions(), kept);  // Windows keeps only a read-only flag
+#endif
+  fs::create_directory("out/folder");
+  EXPECT_NE(ReplaceFileContents("out/folder", "x", 1), 0);
+  EXPECT_EQ(ReplaceFileContents("missing/target", "x", 1), ENOENT);
+  std::vector<std::string> listed;
+  for (const fs::directory_entry& entry : fs::directory_iterator("out"))
+    listed.push_back(entry.path().filename().string());
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (std::vector<std::string>{"folder", "target"}));
+  EXPECT_TRUE(fs::is_empty("out/folder"));
+}
+
+TEST(PlatformFiles, InspectingAPathTellsWhatItIsAndWhichFileItNames) {
+  WriteText("file", "x");
+  WriteText("other", "x");
+  fs::create_hard_link("file", "second name");
+  fs::create_directory("folder");
+  const PathInfo file = InspectPath("file"), second = InspectPath("second name"), other = InspectPath("other");
+  EXPECT_EQ(file.kind, PathKind::RegularFile);
+  EXPECT_EQ(file.target, "file");
+  EXPECT_EQ(second.kind, PathKind::RegularFile);
+  EXPECT_TRUE(second.volume == file.volume && second.file == file.file);
+  EXPECT_FALSE(other.volume == file.volume && other.file == file.file);
+  EXPECT_EQ(InspectPath("folder").kind, PathKind::Folder);
+  EXPECT_EQ(InspectPath("missing").kind, PathKind::Missing);
+  EXPECT_EQ(InspectPath("missing/deeper").kind, PathKind::Missing);
+#ifdef _WIN32
+  EXPECT_EQ(InspectPath("NUL").kind, PathKind::Special);
+#else
+  EXPECT_EQ(InspectPath("/dev/null").kind, PathKind::Special);
+#endif
 }
 
 // Live reload compares stamps: a rewrite of the same size a millisecond

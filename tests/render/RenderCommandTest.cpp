@@ -13,8 +13,9 @@
 
 namespace {
 
-int RunRender(const std::string& arguments) {
-  const std::string command = BuiltProgram("vesk-tool") + " render " + arguments + " 2>/dev/null";
+// `limits`: shell commands run first, in the same shell.
+int RunRender(const std::string& arguments, const std::string& limits = "") {
+  const std::string command = limits + BuiltProgram("vesk-tool") + " render " + arguments + " 2>/dev/null";
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -75,11 +76,8 @@ TEST_F(RenderCommand, RefusesBadArgumentsWithoutWriting) {
 
 TEST_F(RenderCommand, FailedSaveKeepsTheEarlierPicture) {
   ASSERT_EQ(RunRender(file + " --mode 16x16 -o " + out), 0);
-  // The picture is written beside the output first; make that impossible.
-  const std::string partial = output + ".part";
-  std::filesystem::create_directory(partial);
-  EXPECT_EQ(RunRender(file + " --mode 32x32 -o " + out), 1);
-  std::filesystem::remove(partial);
+  // No file may grow (the signal of that limit ignored, so a write just fails).
+  EXPECT_EQ(RunRender(file + " --mode 32x32 -o " + out, "trap '' XFSZ; ulimit -f 0; "), 1);
   const PngPicture kept = ReadPng(output);
   EXPECT_FALSE(kept.rgb.empty());
   EXPECT_EQ(kept.width, 16);

@@ -57,10 +57,10 @@ TEST(V3DWriter, AFailedSaveKeepsTheEarlierFile) {
   V3DScene bad = SmallScene();
   bad.objects[0].materialIndex = 5;
   EXPECT_FALSE(SaveV3D(bad, path, &error));
-  EXPECT_EQ(error, "object 0: material index out of range");
+  EXPECT_EQ(error, path + ": object 0: material index out of range");
   std::ifstream in(path, std::ios::binary);
   const std::vector<uint8_t> onDisk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(onDisk, EncodeV3D(SmallScene()));
   EXPECT_FALSE(SaveV3D(SmallScene(), "/nonexistent/dir/x.v3d", &error));
-  EXPECT_EQ(error, "cannot write /nonexistent/dir/x.v3d");
+  EXPECT_EQ(error, "cannot write /nonexistent/dir/x.v3d: No such file or directory");
 }

@@ -1,9 +1,11 @@
+#include <expat.h>
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -57,6 +59,18 @@ std::vector<int> RowsWhere(const Picture& p, double seconds, Match match) {
 
 std::vector<int> RowsWith(const Picture& p, double seconds, Rgb colour) {
   return RowsWhere(p, seconds, [&](Rgb c) { return Near(c, colour); });
+}
+
+// Empty when `xml` is well-formed XML, else the parser's complaint.
+std::string XmlProblem(const std::string& xml) {
+  const XML_Parser parser = XML_ParserCreate(nullptr);
+  std::string problem;
+  if (XML_Parse(parser, xml.data(), static_cast<int>(xml.size()), XML_TRUE) != XML_STATUS_OK)
+    problem = std::string(XML_ErrorString(XML_GetErrorCode(parser))) + " at line " +
+              std::to_string(XML_GetCurrentLineNumber(parser)) + ", column " +
+              std::to_string(XML_GetCurrentColumnNumber(parser));
+  XML_ParserFree(parser);
+  return problem;
 }
 
 bool HasRsvg() { return std::system("command -v rsvg-convert >/dev/null 2>&1") == 0; }
@@ -181,10 +195,37 @@ TEST_F(Timeline, ExplainsWhatItCannotDraw) {
       {show.Path() + " -o " + (out / "t.svg") + " --capture " + empty.Path(), 1, "no captured frames"},
       {show.Path() + " -o " + (out / "t.svg") + " --width 10", 2, "--width takes"},
       {show.Path() + " -o " + (empty / "no/such/t.svg"), 1, "cannot write"},
+      {show.Path() + " -o " + (show / "escena/actions.bin"), 1, "actions.bin: is the same file as the input"},
+      {show.Path() + " -o " + (show / "escena/vesk.v3d"), 1, "vesk.v3d: is the same file as the input"},
   };
+  const std::string marks = FileBytes(show / "escena/actions.bin"), music = FileBytes(show / "escena/vesk.v3d");
   for (const Case& c : cases) {
     const ProgramRun run = Tool(c.arguments);
     EXPECT_EQ(run.status, c.status) << c.arguments;
     EXPECT_NE(run.output.find(c.says), std::string::npos) << c.arguments << ": " << run.output;
   }
+  EXPECT_EQ(FileBytes(show / "escena/actions.bin"), marks);
+  EXPECT_EQ(FileBytes(show / "escena/vesk.v3d"), music);
+}
+
+// The folder's name is the picture's title: whatever bytes it holds, the SVG
+// stays well-formed XML, with every character that cannot stand in it as
+// U+FFFD and the markup characters escaped.
+TEST_F(Timeline, AFolderNameOfAnyBytesMakesAWellFormedTitle) {
+  const std::string odd =
+      "odd\x01\x1b[31m"                    // control characters
+      "\xff\xc0\xaf"                       // not UTF-8 at all; an overlong '/'
+      "\xed\xa0\x80\xf4\x90\x80\x80"       // a surrogate; beyond U+10FFFF
+      "\xef\xbf\xbe<&>\"'"                 // U+FFFE, markup
+      "\xf0\x9f\x8e\xb5\xc3\xa9\xe2\x82";  // kept, kept, cut short
+  const std::string r = "\xef\xbf\xbd";
+  const std::string title = "odd" + r + r + "[31m" + r + r + r + r + r + r + r + r + r + r + r +
+                            "&lt;&amp;&gt;&quot;&apos;\xf0\x9f\x8e\xb5\xc3\xa9" + r + r;
+  std::filesystem::create_directory(out / odd);
+  std::filesystem::copy(show / "escena", out / (odd + "/escena"), std::filesystem::copy_options::recursive);
+  const ProgramRun run = Tool(ShellQuote(out / odd) + " -o " + (out / "t.svg"));
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::string svg = FileBytes(out / "t.svg");
+  EXPECT_EQ(XmlProblem(svg), "");
+  EXPECT_NE(svg.find(">" + title + ": 4.0 s, 3 marks"), std::string::npos) << svg.substr(0, 600);
 }

@@ -16,8 +16,9 @@ class BinaryWriter {
   size_t Size() const { return bytes_.size(); }
   const std::vector<uint8_t>& Data() const { return bytes_; }
   std::vector<uint8_t>& Data() { return bytes_; }
-  // Writes the bytes to path; false (with errno set) when that fails.
-  bool Save(const std::string& path) const;
+  // Replaces the file at `path` with the bytes as a whole (WriteOutputFile);
+  // false with the reason in `why` (may be null) when that fails.
+  bool Save(const std::string& path, std::string* why = nullptr) const;
 
  private:
   void Raw(const void* data, size_t size) {

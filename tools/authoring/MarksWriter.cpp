@@ -1,7 +1,5 @@
 #include "tools/authoring/MarksWriter.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "tools/authoring/BinaryWriter.h"
@@ -16,18 +14,7 @@ std::vector<uint8_t> EncodeMarks(const std::vector<ScriptMark>& marks) {
 bool WriteMarksFile(const std::string& path, const std::vector<ScriptMark>& marks, std::string& error) {
   BinaryWriter out;
   out.Data() = EncodeMarks(marks);
-  const std::string temporary = path + ".saving";
-  if (!out.Save(temporary)) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    std::remove(temporary.c_str());
-    return false;
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    error = "cannot replace " + path + ": " + std::strerror(errno);
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
+  return out.Save(path, &error);
 }
 
 ScriptMark MakeMark(uint32_t position, int32_t action) {

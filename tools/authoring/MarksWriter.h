@@ -9,9 +9,9 @@
 // The file bytes for `marks`, in the given order, fft blocks included.
 std::vector<uint8_t> EncodeMarks(const std::vector<ScriptMark>& marks);
 
-// Writes the marks to `path` through a file beside it that is renamed over
-// it, so a failed write leaves an existing file untouched. False with a
-// message in `error` on failure.
+// Writes the marks to `path` as a whole (WriteOutputFile), so a failed
+// write leaves an existing file untouched. False with a message in `error`
+// on failure.
 bool WriteMarksFile(const std::string& path, const std::vector<ScriptMark>& marks, std::string& error);
 
 // A mark without an fft block.

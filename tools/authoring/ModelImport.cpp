@@ -1,5 +1,6 @@
 #include "tools/authoring/ModelImport.h"
 
+#include <assimp/DefaultIOSystem.h>
 #include <assimp/DefaultLogger.hpp>
 #include <assimp/Importer.hpp>
 #include <assimp/LogStream.hpp>
@@ -68,6 +69,21 @@ class ImporterLog {
     std::vector<std::string>& lines;
   };
   std::vector<std::string> lines_;
+};
+
+// The importer's file access, noting every file it opens (the model, and
+// the material lists and buffers it names).
+class NotingFileSystem : public Assimp::DefaultIOSystem {
+ public:
+  explicit NotingFileSystem(std::vector<std::string>& files) : files_(files) {}
+  Assimp::IOStream* Open(const char* file, const char* mode) override {
+    Assimp::IOStream* stream = DefaultIOSystem::Open(file, mode);
+    if (stream && std::find(files_.begin(), files_.end(), file) == files_.end()) files_.push_back(file);
+    return stream;
+  }
+
+ private:
+  std::vector<std::string>& files_;
 };
 
 // "Warn,  T0: text\n" as "text".
@@ -529,7 +545,9 @@ const aiAnimation* ChooseAnimation(Context& c, double fps) {
 bool ImportModel(const std::string& path, const ImportOptions& options, ImportResult& result, std::string& error) {
   result = ImportResult();
   Assimp::Importer importer;
+  importer.SetIOHandler(new NotingFileSystem(result.filesRead));  // the importer owns it
   Context c;
+  c.filesRead = &result.filesRead;
   c.scene = ReadModel(importer, path, result.warnings, error);
   if (!c.scene) return false;
   c.path = path;

@@ -22,6 +22,7 @@ struct ImportResult {
   std::vector<std::string> warnings;  // one line per thing not carried over
   size_t textures = 0;                // pictures stored
   double scale = 1.0;                 // scene units per model unit used
+  std::vector<std::string> filesRead;  // the model and every file it brought in
 };
 
 // False, with one line in `error`, when the model cannot be read or holds

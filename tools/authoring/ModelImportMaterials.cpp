@@ -148,6 +148,7 @@ bool LoadPicture(const Context& c, const aiMaterial* m, const std::string& what,
       error = "file not found";
     else
       decoded = DecodePictureFile(file, picture, error);
+    if (!file.empty()) c.filesRead->push_back(file);
   }
   fileName = std::filesystem::path(fileName).filename().string();
   if (!decoded) c.Warn(what + ": texture " + std::string(path.C_Str()) + " not carried over (" + error + ")");

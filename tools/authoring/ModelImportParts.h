@@ -30,6 +30,7 @@ struct Context {
   float radius = 1.0f;
   aiVector3D facing;         // the side an open surface (a sheet, a wall) faces; zero for closed models
   std::vector<std::string>* warnings = nullptr;
+  std::vector<std::string>* filesRead = nullptr;  // texture files are added
   // Global transform (to held axes) of every node at every pose.
   std::map<const aiNode*, std::vector<aiMatrix4x4>> poses;
 

@@ -33,11 +33,8 @@ class ShowWriter {
   bool Bytes(const std::string& name, const std::vector<uint8_t>& bytes, const std::string& note = "") {
     BinaryWriter out;
     out.Bytes(bytes.data(), bytes.size());
-    const std::string path = Path(name), temporary = path + ".tmp";
-    if (!out.Save(temporary) || std::rename(temporary.c_str(), path.c_str()) != 0) {
-      std::remove(temporary.c_str());
-      return Fail("cannot write " + path);
-    }
+    std::string why;
+    if (!out.Save(Path(name), &why)) return Fail(why);
     return Wrote(name, bytes.size(), note);
   }
 
@@ -45,7 +42,8 @@ class ShowWriter {
     V2DWriter v2d;
     for (const SlotPicture& p : pictures)
       if (!v2d.Add(p.name, p.slot, Jpeg(p.image))) return Fail(name + ": cannot add picture " + p.name);
-    if (!v2d.Save(Path(name))) return Fail("cannot write " + Path(name));
+    std::string why;
+    if (!v2d.Save(Path(name), &why)) return Fail(why);
     return Wrote(name, v2d.Bytes().size());
   }
 

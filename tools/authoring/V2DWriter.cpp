@@ -1,7 +1,5 @@
 #include "tools/authoring/V2DWriter.h"
 
-#include <cstdio>
-
 #include "tools/authoring/BinaryWriter.h"
 
 bool V2DWriter::Add(const std::string& name, uint8_t slot, const std::vector<uint8_t>& jpeg) {
@@ -34,9 +32,4 @@ size_t V2DWriter::SizeFieldOffset(size_t i) const {
   return offset + 1 + pictures_[i].name.size() + 1;
 }
 
-bool V2DWriter::Save(const std::string& path) const {
-  const std::string temporary = path + ".tmp";
-  if (Build().Save(temporary) && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
-  std::remove(temporary.c_str());
-  return false;
-}
+bool V2DWriter::Save(const std::string& path, std::string* why) const { return Build().Save(path, why); }

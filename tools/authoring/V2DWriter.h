@@ -15,8 +15,9 @@ class V2DWriter {
   bool Add(const std::string& name, uint8_t slot, const std::vector<uint8_t>& jpeg);
   size_t Count() const { return pictures_.size(); }
   std::vector<uint8_t> Bytes() const;
-  // Writes through a temporary file, so a failed save keeps the old file.
-  bool Save(const std::string& path) const;
+  // Replaces the file as a whole (WriteOutputFile), so a failed save keeps
+  // the old file; false with the reason in `why`.
+  bool Save(const std::string& path, std::string* why = nullptr) const;
 
   // Where picture i's 32-bit JPEG size sits in Bytes(), for fixtures that
   // damage it.

@@ -1,7 +1,6 @@
 #include "tools/authoring/V3DWriter.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "tools/authoring/BinaryWriter.h"
 
@@ -177,18 +176,12 @@ std::vector<uint8_t> EncodeV3D(const V3DScene& scene) { return Encode(scene, nul
 bool SaveV3D(const V3DScene& scene, const std::string& path, std::string* error) {
   const std::string problem = V3DProblem(scene);
   if (!problem.empty()) {
-    if (error) *error = problem;
+    if (error) *error = path + ": " + problem;
     return false;
   }
   BinaryWriter w;
   w.Data() = EncodeV3D(scene);
-  const std::string temporary = path + ".tmp";
-  if (!w.Save(temporary) || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    if (error) *error = "cannot write " + path;
-    return false;
-  }
-  return true;
+  return w.Save(path, error);
 }
 
 namespace {

@@ -98,7 +98,7 @@ std::vector<uint8_t> EncodeV3D(const V3DScene& scene);
 // index out of range, a missing camera text, ...); empty when it is sound.
 std::string V3DProblem(const V3DScene& scene);
 
-// Checks the description and writes it to path through a temporary file,
-// so a failed save leaves an earlier file as it was. On failure, returns
-// false with the reason in *error.
+// Checks the description and writes it to path as a whole
+// (WriteOutputFile), so a failed save leaves an earlier file as it was. On
+// failure, returns false with the reason in *error.
 bool SaveV3D(const V3DScene& scene, const std::string& path, std::string* error);
