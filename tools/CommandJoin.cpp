@@ -22,6 +22,7 @@
 #include "platform/VKL_StopRequest.h"
 #include "tools/CaptureFrames.h"
 #include "tools/ToolCommands.h"
+#include "tools/authoring/OutputFile.h"
 #include "tools/authoring/WavReader.h"
 
 namespace {
@@ -220,11 +221,22 @@ int RunJoin(const Args& args) {
   std::string error;
   if (!ReadParts(folders, parts, error)) return Fail(error);
 
+  // Only regular files are replaced, and never a part's own files.
+  const std::string wavPath = output.substr(0, output.size() - 4) + ".wav";
+  std::vector<std::string> inputs;
+  for (const Part& part : parts) {
+    inputs.push_back(part.folder + "/" + kCaptureAudioFile);
+    inputs.push_back(part.folder + "/" + kCaptureVideoFile);
+  }
+  for (const std::string& path : {output, wavPath}) {
+    const std::string problem = OutputProblem(path, inputs);
+    if (!problem.empty()) return Fail(problem);
+  }
+
   // Both files are made beside their final place and renamed over it at the
   // end: a failed join leaves an earlier one as it was.
   CatchStopRequests();
   FailWritesToClosedPipes();  // an ffmpeg that stops reading is reported, not fatal
-  const std::string wavPath = output.substr(0, output.size() - 4) + ".wav";
   const std::string wavPart = wavPath + ".part";
   WavFile wav;
   bool musicJoined = JoinMusic(parts, wavPart, wav, error);

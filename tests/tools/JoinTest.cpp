@@ -186,3 +186,23 @@ TEST(Join, PartsThatDoNotFollowEachOtherAreRefusedNamingThemAndLeaveAnEarlierJoi
   for (const char* usage : {"first second", "first -o show.wav", "-o show.mp4", "first --fast -o show.mp4", "first -o"})
     EXPECT_EQ(Join(dir, usage).status, 2) << usage;
 }
+
+TEST(Join, WritesOnlyRegularFilesAndNeverAPartsOwn) {
+  ScratchDir dir;
+  MakePart(dir / "first", Frames(2, 3));
+  MakePart(dir / "second", Frames(5, 2));
+  fs::create_directories(dir / "folder.mp4");
+  const std::string sound = FileBytes(dir / "first/music.wav");
+  const struct {
+    const char* output;
+    const char* message;
+  } cases[] = {{"first/music.mp4", "first/music.wav: is the same file as the input"},
+               {"folder.mp4", "folder.mp4: is a folder, not a file"}};
+  for (const auto& c : cases) {
+    const ProgramRun run = Join(dir, std::string("first second -o ") + c.output);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+  }
+  EXPECT_EQ(FileBytes(dir / "first/music.wav"), sound);
+  EXPECT_TRUE(fs::is_directory(dir / "folder.mp4"));
+}
