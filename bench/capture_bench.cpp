@@ -31,6 +31,7 @@
 #include "platform/VKL_Clock.h"
 #include "platform/VKL_Display.h"
 #include "platform/VKL_Notify.h"
+#include "render/VKL_Renderer.h"
 #include "tools/authoring/Mp3Encoder.h"
 #include "tools/authoring/ShowMaker.h"
 
@@ -58,9 +59,19 @@ DemoEngine& Engine() {
   return *engine;
 }
 
+// The back end every capture and draw here uses: VESK_BENCH_RENDERER (gl1,
+// the default, or gles2).
+const char* BenchRenderer() {
+  const char* name = std::getenv("VESK_BENCH_RENDERER");
+  return name ? name : "gl1";
+}
+
 bool OpenWindow() {
   static bool open = [] {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    RendererKind renderer = RendererKind::kGL1;
+    if (!RendererKindFromName(BenchRenderer(), &renderer)) return false;
+    SelectRenderer(renderer);
     ClockUseVirtual(0);
     AudioUseVirtual(true);
     return OpenDisplayWindow(kShowTitle, kWidth, kHeight, 32, false);
@@ -133,7 +144,8 @@ void BM_CaptureSampleShow(benchmark::State& state) {
   if (!pngFrames && FindOnPath("ffmpeg").empty()) return state.SkipWithError("--frames none needs ffmpeg");
   const std::string vesk = (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "vesk").string();
   std::vector<std::string> command = {vesk,      "--data", span.show, "--capture", ScratchFolder() + "/frames",
-                                      "--mode",  "640x480", "--fps",   std::to_string(kFps)};
+                                      "--mode",  "640x480", "--fps",   std::to_string(kFps),
+                                      "--renderer", BenchRenderer()};
   if (!span.whole) command.insert(command.end(), {"--seconds", std::getenv("VESK_BENCH_SECONDS")});
   if (!pngFrames) command.insert(command.end(), {"--frames", "none"});
   const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
