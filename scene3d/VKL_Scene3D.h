@@ -29,10 +29,11 @@ class Scene3D {
   const char* LoadFault() const { return loadFault; }
 
   // Creates the GL textures of the loaded materials (entries 0-63 of
-  // textureNames) and of the two glow pictures "escena/raw.dat" and
-  // "escena/raw2.dat" (entries 64 and 65), and binds every object to its
-  // material. Needs a current GL context.
-  void SetupTextures();
+  // textureNames) and of the two glow pictures raw.dat and raw2.dat in
+  // glowFolder (entries 64 and 65; without a folder both stay empty and
+  // nothing is read), and binds every object to its material. Needs a
+  // current GL context.
+  void SetupTextures(const char* glowFolder = "escena");
   // Gives back every GL texture of the scene: its materials', its glow
   // pictures', its particle systems' and its lens flares'. A current
   // context is needed.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "platform/VKL_FileStamp.h"
 #include "platform/VKL_Notify.h"
@@ -13,7 +14,7 @@
 #include "textures/VKL_TextureUpload.h"
 
 namespace {
-const char* const kGlowPictures[2] = {"escena/raw.dat", "escena/raw2.dat"};
+const char* const kGlowPictures[2] = {"raw.dat", "raw2.dat"};
 
 // Decodes a glow picture file into a new buffer of *bytes bytes; a missing,
 // unreadable or refused file is reported and gives no buffer and a 0 x 0 size.
@@ -66,7 +67,7 @@ void Scene3D::ReleaseGlowPictures() {
   }
 }
 
-void Scene3D::SetupTextures() {
+void Scene3D::SetupTextures(const char* glowFolder) {
   ReleaseTextures();
   gfx.Enable(GL_TEXTURE_2D);
 
@@ -100,7 +101,10 @@ void Scene3D::SetupTextures() {
   glowTexturesMade = true;
   for (int k = 0; k < 2; ++k) {
     int width = 0, height = 0;
-    rawPixels[k] = DecodeGlowPicture(kGlowPictures[k], &width, &height, &rawBytes[k]);
+    if (glowFolder) {
+      const std::string path = std::string(glowFolder) + "/" + kGlowPictures[k];
+      rawPixels[k] = DecodeGlowPicture(path.c_str(), &width, &height, &rawBytes[k]);
+    }
     UploadPicture(TextureUse::GlowPicture, textureNames[kGlowTextureA + k], width, height, rawPixels[k]);
   }
 }

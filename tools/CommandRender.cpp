@@ -12,6 +12,7 @@
 #include "app/VKL_PngWriter.h"
 #include "platform/VKL_Display.h"
 #include "platform/VKL_Environment.h"
+#include "platform/VKL_Paths.h"
 #include "render/VKL_Lights.h"
 #include "render/VKL_SceneLighting.h"
 #include "render/VKL_ScenePass.h"
@@ -22,7 +23,10 @@
 
 namespace {
 
-const char kUsage[] = "render FILE.v3d [--camera N] [--frame F] [--mode WxH] -o OUT.png";
+const char kUsage[] = "render FILE.v3d [--camera N] [--frame F] [--glows] [--mode WxH] -o OUT.png";
+
+// The glow pictures of the lights, looked for beside the scene.
+const char* const kGlowPictures[2] = {"raw.dat", "raw2.dat"};
 
 struct RenderOptions {
   std::string input;
@@ -31,6 +35,7 @@ struct RenderOptions {
   long frame = 1;
   int width = 640;
   int height = 480;
+  bool glows = false;  // refuse to draw without the lights' glows
 };
 
 bool ParseNumber(const std::string& text, long low, long high, long* value) {
@@ -69,6 +74,8 @@ std::string ParseArguments(const Args& args, RenderOptions* options) {
       } else if (!ParseMode(v, &options->width, &options->height)) {
         return "--mode takes WIDTHxHEIGHT, for example 640x480";
       }
+    } else if (a == "--glows") {
+      options->glows = true;
     } else if (!a.empty() && a[0] == '-') {
       return "unknown option " + a;
     } else if (options->input.empty()) {
@@ -83,25 +90,35 @@ std::string ParseArguments(const Args& args, RenderOptions* options) {
 }
 
 // Lights as the show's set-up switches them on, with the scene-wide values
-// the composition uses (glow base 100, no fog).
-void SetUpLights(Scene3D& scene) {
+// the composition uses (glow base 100, no fog); their glows shown or not.
+void SetUpLights(Scene3D& scene, bool glows) {
   SetSceneLightingAndFog(scene, 100.0f, 0.0122f, 90.0f, -797.0f, 617.0f, 0.05f, 0.3f, 0.3f, 0.3f);
   for (uint32_t i = 0; i < scene.lightCount; ++i) {
     SceneLight& light = scene.lights[i];
     SetGlowRange(light, 100.0f, 80.0f, 100.0f, 80.0f);
     SwitchLight(light, true);
-    light.glowVisible = true;
+    light.glowVisible = glows;
     light.inUse = true;
     SetSpot(light, scene.spotExponent, scene.spotCutoff);
   }
 }
 
-// Moves the animation to `frame`: one update step from the frame before.
-void GoToFrame(Scene3D& scene, long frame) {
-  scene.playForward = true;
-  scene.frameStep = 1;
-  scene.currentFrame = static_cast<float>(frame - 1);
-  scene.SceneUpdate();
+// Plays the loaded scene to `frame` as the show does: one update pass per
+// frame, so accumulating tracks (rotations, glow spins) take every step.
+void PlayToFrame(Scene3D& scene, long frame) {
+  for (long i = 0; i < frame; ++i) scene.SceneUpdate();
+}
+
+std::string SceneFolder(const std::string& input) {
+  const std::filesystem::path folder = PathFromUtf8(input).parent_path();
+  return folder.empty() ? "." : Utf8FromPath(folder);
+}
+
+bool AnyGlowPictureIn(const std::string& folder) {
+  std::error_code error;
+  for (const char* name : kGlowPictures)
+    if (std::filesystem::exists(PathFromUtf8(folder + "/" + name), error)) return true;
+  return false;
 }
 
 // Replaces the file as a whole, so a failed save keeps an earlier picture.
@@ -128,7 +145,11 @@ int RenderScene(const RenderOptions& o) {
     std::fprintf(stderr, "vesk-tool render: %s: %s\n", o.input.c_str(), scene.LoadFault());
     return 1;
   }
-  scene.SetupTextures();
+  const std::string folder = SceneFolder(o.input);
+  // The glow pictures are read when asked for or when one is there; a scene
+  // without them (an imported model) draws quietly without glows.
+  scene.SetupTextures(o.glows || AnyGlowPictureIn(folder) ? folder.c_str() : nullptr);
+  const bool glows = scene.rawPixels[0] && scene.rawPixels[1];
   if (scene.cameraCount == 0) {
     std::fprintf(stderr, "vesk-tool render: %s has no camera to draw through\n", o.input.c_str());
     return 1;
@@ -144,10 +165,15 @@ int RenderScene(const RenderOptions& o) {
                  o.frame, o.input.c_str(), lastFrame);
     return 2;
   }
-  SetUpLights(scene);
+  if (o.glows && !glows) {
+    std::fprintf(stderr, "vesk-tool render: --glows: the lights' glows need raw.dat and raw2.dat in %s\n",
+                 folder.c_str());
+    return 1;
+  }
+  SetUpLights(scene, glows);
   SetViewport(scene, 0, 0, static_cast<float>(o.width), static_cast<float>(o.height), 32);
   scene.ActivateSceneState();
-  GoToFrame(scene, o.frame);
+  PlayToFrame(scene, o.frame);
   scene.SelectCamera(static_cast<uint8_t>(o.camera));
 
   gfx.Viewport(0, 0, o.width, o.height);

@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "render/WrittenScene.h"
 #include "support/PngFile.h"
 #include "support/RunProgram.h"
+#include "support/ScratchDir.h"
 
 namespace {
 
@@ -25,6 +28,19 @@ V3DScene SquareWithPath() {
   V3DScene s = LitSquareScene(200, 100, 50);
   s.paths = {V3DPath{"Path01", {0, 0, 0}, {{0, 0, 0}, {1, 1, 1}}}};
   return s;
+}
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+// Pixels whose channels differ by more than a rounding step.
+int DifferentPixels(const PngPicture& a, const PngPicture& b) {
+  int count = 0;
+  for (size_t i = 0; i + 2 < a.rgb.size() && i + 2 < b.rgb.size(); i += 3)
+    count += std::abs(a.rgb[i] - b.rgb[i]) > 2 || std::abs(a.rgb[i + 1] - b.rgb[i + 1]) > 2 ||
+             std::abs(a.rgb[i + 2] - b.rgb[i + 2]) > 2;
+  return count;
 }
 
 class RenderCommand : public ::testing::Test {
@@ -63,6 +79,8 @@ TEST_F(RenderCommand, RefusesBadArgumentsWithoutWriting) {
       {"-o " + out, 2},                            // no scene
       {file + " --camera 1 -o " + out, 2},         // one camera only
       {file + " --frame 9 -o " + out, 2},          // 10 frames play 0-8
+      {file + " --frame -1 -o " + out, 2},         // negative
+      {file + " --frame 2x -o " + out, 2},         // not a number
       {file + " --mode 640 -o " + out, 2},         // not WxH
       {file + " --mode 0x480 -o " + out, 2},       // empty
       {file + " --zoom 2 -o " + out, 2},           // unknown option
@@ -81,4 +99,82 @@ TEST_F(RenderCommand, FailedSaveKeepsTheEarlierPicture) {
   const PngPicture kept = ReadPng(output);
   EXPECT_FALSE(kept.rgb.empty());
   EXPECT_EQ(kept.width, 16);
+}
+
+// The light sits between the camera and the square, beyond the near plane,
+// so its glows cover the frame when drawn. Glow pictures (green) beside the
+// scene: both, only raw.dat, or none.
+TEST(RenderCommandGlows, DrawnOnlyWithBothGlowPictures) {
+  struct Case {
+    std::vector<std::string> pictures;
+    std::string option;
+    int status;
+    bool glows;
+  };
+  const Case cases[] = {
+      {{}, "", 0, false},           // no white squares over the model
+      {{}, "--glows", 1, false},    // asked for, nothing to draw with
+      {{"raw.dat"}, "", 0, false},  // the second glow has no picture
+      {{"raw.dat", "raw2.dat"}, "", 0, true},
+      {{"raw.dat", "raw2.dat"}, "--glows", 0, true},
+  };
+  V3DScene lit = LitSquareScene(200, 100, 50);
+  lit.lights[0].position = {0, -4, 0};
+  for (const Case& c : cases) {
+    ScratchDir folder;
+    WriteBytes(folder / "scene.v3d", EncodeV3D(lit));
+    for (const std::string& name : c.pictures) WriteBytes(folder / name, SolidJpeg(16, 16, 0, 200, 0));
+    const std::string output = folder / "out.png";
+    const std::string what = c.option + " with " + std::to_string(c.pictures.size()) + " pictures";
+    ASSERT_EQ(RunRender(ShellQuote(folder / "scene.v3d") + " --mode 80x60 " + c.option + " -o " + ShellQuote(output)),
+              c.status)
+        << what;
+    if (c.status != 0) {
+      EXPECT_FALSE(std::filesystem::exists(output)) << what;
+      continue;
+    }
+    const PngPicture frame = ReadPng(output);
+    ASSERT_FALSE(frame.rgb.empty()) << what;
+    const uint8_t* corner = frame.Pixel(0, 0);
+    if (c.glows) {
+      EXPECT_GT(corner[1], 40) << what;
+      EXPECT_LT(corner[0], corner[1] / 4) << what;
+    } else {
+      EXPECT_EQ(corner[0] + corner[1] + corner[2], 0) << what;
+    }
+  }
+}
+
+// The square turns about the view axis by 10 degrees per key. Frame F of
+// the track must show F increments: the same picture as a square turned
+// once by F x 10 degrees.
+TEST(RenderCommandFrames, EveryUpdatePassAddsItsRotation) {
+  const float step = 10.0f * 3.14159265f / 180.0f;
+  auto turning = [](std::vector<float> angles) {
+    V3DScene s = LitSquareScene(200, 100, 50);
+    std::vector<V3DRotation> track;
+    for (float angle : angles) track.push_back({0, 1, 0, angle});
+    track.resize(s.frameCount + 1, V3DRotation{0, 1, 0, 0});
+    s.objects[0].rotationTrack = track;
+    return EncodeV3D(s);
+  };
+  ScratchDir folder;
+  WriteBytes(folder / "steps.v3d", turning({0, step, step, step, step, step, step}));
+  const std::string output = folder / "out.png";
+  auto render = [&](const std::string& scene, int frame) {
+    EXPECT_EQ(RunRender(ShellQuote(folder / scene) + " --mode 80x60 --frame " + std::to_string(frame) + " -o " +
+                        ShellQuote(output)),
+              0);
+    return ReadPng(output);
+  };
+  PngPicture previous;
+  for (int frame : {0, 1, 2, 5}) {
+    WriteBytes(folder / "once.v3d", turning({0, frame * step}));
+    const PngPicture played = render("steps.v3d", frame);
+    EXPECT_LE(DifferentPixels(played, render("once.v3d", 1)), 4) << "frame " << frame;
+    if (!previous.rgb.empty()) {
+      EXPECT_GT(DifferentPixels(played, previous), 20) << "frame " << frame;
+    }
+    previous = played;
+  }
 }
