@@ -77,7 +77,6 @@ bool ReadCaptureInfo(const std::string& folder, CaptureInfo& info, std::string& 
   std::map<std::string, std::string> values = ReadValues(file);
   std::fclose(file);
   constexpr uint64_t kMaxCount = uint64_t{1} << 48;
-  constexpr uint64_t kMaxSide = 16384;
   CaptureInfo read;
   uint64_t width = 0, height = 0;
   const char* bad = nullptr;
@@ -88,8 +87,8 @@ bool ReadCaptureInfo(const std::string& folder, CaptureInfo& info, std::string& 
   count("first_frame", kMaxCount, read.firstFrame);
   count("frames", kMaxCount, read.frames);
   if (!bad && !ParseFrameRate(values["fps"].c_str(), read.fpsNumerator, read.fpsDenominator)) bad = "fps";
-  count("width", kMaxSide, width);
-  count("height", kMaxSide, height);
+  count("width", kMaxCaptureSide, width);
+  count("height", kMaxCaptureSide, height);
   if (!bad && (width == 0 || height == 0)) bad = width == 0 ? "width" : "height";
   if (bad) {
     error = path + ": no valid " + bad + "= line";

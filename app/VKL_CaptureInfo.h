@@ -8,6 +8,9 @@
 // machines can be checked and joined without guessing.
 constexpr const char* kCaptureInfoFile = "capture.txt";
 
+// The largest width or height a capture records.
+constexpr int kMaxCaptureSide = 16384;
+
 struct CaptureInfo {
   uint64_t gridStartSample = 0;  // the music sample frame where frame 0 of the frame grid lies
   uint64_t firstFrame = 0;       // the number of the first written frame on that grid

@@ -33,18 +33,21 @@ UseLimit LimitFor(TextureUse use) {
 
 int32_t LargestPictureSide(TextureUse use) { return LimitFor(use).side; }
 
+bool CheckPictureSize(int32_t width, int32_t height, TextureUse use, char* why, size_t whyBytes) {
+  const UseLimit limit = LimitFor(use);
+  if (width <= limit.side && height <= limit.side) return true;
+  std::snprintf(why, whyBytes, "the picture is %d x %d pixels; %ss may be at most %d x %d", width, height, limit.name,
+                limit.side, limit.side);
+  return false;
+}
+
 bool CheckPicture(const TextureLoader& probed, TextureUse use, int64_t streamBytes, char* why, size_t whyBytes) {
   const int32_t width = probed.Width(), height = probed.Height();
-  const UseLimit limit = LimitFor(use);
   if (width <= 0 || height <= 0) {
     why[0] = '\0';  // the decoder has said why on stderr
     return false;
   }
-  if (width > limit.side || height > limit.side) {
-    std::snprintf(why, whyBytes, "the picture is %d x %d pixels; %ss may be at most %d x %d", width, height,
-                  limit.name, limit.side, limit.side);
-    return false;
-  }
+  if (!CheckPictureSize(width, height, use, why, whyBytes)) return false;
   if (streamBytes < probed.MinimumStreamBytes()) {
     std::snprintf(why, whyBytes,
                   "the picture declares %d x %d pixels but its JPEG stream of %lld bytes ends before them "

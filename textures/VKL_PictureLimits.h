@@ -26,6 +26,10 @@ const int64_t kShowPictureBudget = int64_t{512} << 20;
 int64_t ShowPictureBudget();
 void SetShowPictureBudget(int64_t bytes);
 
+// True when a picture of width x height pixels fits its use; otherwise
+// `why` says the size and the limit. For sizes read from any format's header.
+bool CheckPictureSize(int32_t width, int32_t height, TextureUse use, char* why, size_t whyBytes);
+
 // True when the probed picture fits its use and its stream of streamBytes
 // bytes can hold it. A probe that found no picture (0 x 0) is refused with
 // an empty `why`: the decoder has already said why on stderr, and a

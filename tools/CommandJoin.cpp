@@ -34,7 +34,6 @@ constexpr long long kMaxWavBytes = 0xFFFFFFFFll;
 struct Part {
   std::string folder;
   CaptureInfo info;
-  std::vector<std::string> frameFiles;  // its PNG frames, in order
 };
 
 int Fail(const std::string& message) {
@@ -89,14 +88,15 @@ std::string Mismatch(const Part& a, const Part& b) {
 // with a message.
 bool ReadParts(const std::vector<std::string>& folders, std::vector<Part>& parts, std::string& error) {
   for (const std::string& folder : folders) {
-    Part part{folder, {}, CaptureFrameFiles(folder)};
-    if (!ReadCaptureInfo(folder, part.info, error)) return false;
+    Part part{folder, {}};
+    CaptureFrameList frames;
+    if (!ReadCaptureInfo(folder, part.info, error) || !ListCaptureFrames(folder, &frames, &error)) return false;
     if (part.info.frames == 0) {
       error = folder + " holds no frames";
       return false;
     }
-    if (part.frameFiles.size() < part.info.frames) {
-      error = folder + " holds " + Number(part.frameFiles.size()) + " of its " + Number(part.info.frames) +
+    if (frames.present.size() < part.info.frames) {
+      error = folder + " holds " + Number(frames.present.size()) + " of its " + Number(part.info.frames) +
               " frames as PNG files (captured with --frames none?); join encodes the parts' PNG frames";
       return false;
     }
@@ -173,18 +173,14 @@ bool JoinFrames(const std::vector<Part>& parts, CaptureVideo& video, std::string
   const CaptureInfo& first = parts.front().info;
   std::vector<uint8_t> rgb;
   for (const Part& part : parts) {
-    const std::vector<std::string>& files = part.frameFiles;
     for (uint64_t frame = 0; frame < part.info.frames; ++frame) {
       if (StopRequested()) {
         error = "stopped";
         return false;
       }
-      int width = 0, height = 0;
-      if (!ReadRgbPng(files[frame], &rgb, &width, &height, &error)) return false;
-      if (width != first.width || height != first.height) {
-        error = files[frame] + " is " + Number(width) + " x " + Number(height) + ", not " + Size(first);
+      int width = first.width, height = first.height;
+      if (!ReadRgbPng(CaptureFramePath(part.folder, static_cast<int>(frame)), &width, &height, &rgb, &error))
         return false;
-      }
       if (!video.WritePicture(rgb.data())) return true;  // ffmpeg stopped reading: Finish says why
     }
   }

@@ -53,9 +53,12 @@ int RunShowReport(const Args& args) {
     std::fprintf(stderr, "usage: vesk-tool %s\n", kUsage);
     return 2;
   }
+  CaptureFrameList frames;
   std::vector<FrameLook> looks;
   std::string why;
-  if (!ReadCapture(folder, [](int) { return false; }, 0, &looks, nullptr, &why)) {
+  const auto noThumbnails = [](int) { return false; };
+  if (!ListCaptureFrames(folder, &frames, &why) ||
+      !ReadCapture(folder, frames, noThumbnails, 0, &looks, nullptr, &why)) {
     std::fprintf(stderr, "vesk-tool show-report: %s\n", why.c_str());
     return 1;
   }

@@ -278,12 +278,11 @@ class TimelineSvg {
 };
 
 // The files the picture is made of: the show's marks and music, the capture's frames.
-std::vector<std::string> FilesRead(const TimelinePlan& plan, const std::string& capture) {
+std::vector<std::string> FilesRead(const TimelinePlan& plan, const std::string& capture,
+                                   const CaptureFrameList& frames) {
   std::vector<std::string> files = plan.filesRead;
-  if (!capture.empty()) {
-    const std::vector<std::string> frames = CaptureFrameFiles(capture);
-    files.insert(files.end(), frames.begin(), frames.end());
-  }
+  if (!capture.empty())
+    for (const int frame : frames.present) files.push_back(CaptureFramePath(capture, frame));
   return files;
 }
 
@@ -299,16 +298,19 @@ int RunTimeline(const Args& args) {
   const double plotWidth = options.width - kTimelineLeft - kTimelineRight;
   std::string why;
   CaptureRow capture;
+  CaptureFrameList captureFrames;
   double captureSeconds = 0;
   if (!options.capture.empty()) {
     // The thumbnails sit side by side: one for each slot of their width.
-    const int frames = static_cast<int>(CaptureFrameFiles(options.capture).size());
     const int slots = std::max(1, static_cast<int>(plotWidth / (kThumbnailWidth + 4)));
     auto want = [&](int frame) {
+      const int frames = captureFrames.count;
       const int slot = static_cast<int>(static_cast<long long>(frame) * slots / std::max(frames, 1));
       return frame == static_cast<int>((slot + 0.5) * frames / slots);
     };
-    if (!ReadCapture(options.capture, want, kThumbnailWidth, &capture.looks, &capture.thumbnails, &why)) {
+    if (!ListCaptureFrames(options.capture, &captureFrames, &why) ||
+        !ReadCapture(options.capture, captureFrames, want, kThumbnailWidth, &capture.looks, &capture.thumbnails,
+                     &why)) {
       std::fprintf(stderr, "vesk-tool timeline: %s\n", why.c_str());
       return 1;
     }
@@ -319,7 +321,7 @@ int RunTimeline(const Args& args) {
     std::fprintf(stderr, "vesk-tool timeline: %s\n", why.c_str());
     return 1;
   }
-  why = OutputProblem(options.output, FilesRead(plan, options.capture));
+  why = OutputProblem(options.output, FilesRead(plan, options.capture, captureFrames));
   if (why.empty()) {
     const std::string svg = TimelineSvg(plan, options).Draw(options.capture.empty() ? nullptr : &capture);
     WriteOutputFile(options.output, svg.data(), svg.size(), &why);

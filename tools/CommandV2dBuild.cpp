@@ -112,7 +112,9 @@ int RunV2dBuild(const Args& args) {
   for (size_t i = 0; i < r.images.size(); ++i) {
     texgen::RgbImage picture;
     std::string error;
-    if (!DecodePictureFile(r.images[i], picture, error)) {
+    // Held to the largest picture the player shows: the owners of smaller
+    // pictures take them scaled down.
+    if (!DecodePictureFile(r.images[i], TextureUse::LayerPicture, picture, error)) {
       std::fprintf(stderr, "vesk-tool v2d-build: %s\n", error.c_str());
       return 1;
     }

@@ -1,5 +1,6 @@
 #pragma once
-// Reads PNG pictures back in tests (rendered frames, captures).
+// Reads PNG pictures back in tests (rendered frames, captures), and writes
+// forged ones.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,3 +14,7 @@ struct PngPicture {
 };
 
 PngPicture ReadPng(const std::string& path);
+
+// Writes a PNG of a few dozen bytes whose header declares width x height
+// pixels (its data holds one row of a 1 x 1 picture). False when it cannot.
+bool WriteForgedPng(const std::string& path, uint32_t width, uint32_t height);

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "scene3d/V3DFixtures.h"
+#include "support/PngFile.h"
 #include "support/ScratchDir.h"
+#include "textures/PictureFixtures.h"
 #include "tools/AuthorFiles.h"
 #include "tools/authoring/ModelImport.h"
 
@@ -140,6 +142,28 @@ TEST(ImportTool, RefusesWhatItCannotReadAndKeepsTheEarlierOutput) {
     EXPECT_EQ(FileBytes(dir / "out.v3d"), "earlier") << model;
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 4) << "no stray files";
+}
+
+// A texture whose header declares more than the player takes is left out,
+// named with its size and the limit, before its pixels are allocated.
+TEST(ImportTool, LeavesOutTexturesBeyondThePlayersLimits) {
+  ScratchDir dir;
+  ASSERT_TRUE(WriteForgedPng(dir / "huge.png", 16384, 16384));
+  const std::vector<uint8_t> jpeg = ForgedJpeg(4096, 4096);
+  WriteTextFile(dir / "short.jpg", std::string(jpeg.begin(), jpeg.end()));
+  struct Case {
+    std::string texture, says;
+  } cases[] = {
+      {"huge.png", "huge.png: the picture is 16384 x 16384 pixels; scene textures may be at most 4096 x 4096"},
+      {"short.jpg", "short.jpg: the picture declares 4096 x 4096 pixels but its JPEG stream of"},
+  };
+  for (const Case& c : cases) {
+    WriteTexturedQuadObj(dir.Path(), "quad", c.texture);
+    const ProgramRun run = VeskTool("import " + dir / "quad.obj" + " -o " + dir / "quad.v3d");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("texture " + c.texture + " not carried over"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+  }
 }
 
 TEST(ImportTool, BadArgumentsAreUsageErrors) {

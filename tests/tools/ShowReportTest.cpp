@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "app/VKL_CaptureInfo.h"
 #include "app/VKL_PngWriter.h"
 #include "support/RunProgram.h"
+#include "support/PngFile.h"
 #include "support/ScratchDir.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -97,5 +104,60 @@ TEST(ShowReport, RefusesAFolderWithoutFramesAndBadArguments) {
     const ProgramRun run = ShowReport(c.arguments);
     EXPECT_EQ(run.status, c.status) << c.arguments;
     EXPECT_NE(run.output.find(c.says), std::string::npos) << c.arguments << ": " << run.output;
+  }
+}
+
+// A missing or unreadable frame anywhere is a gap, named, and the capture is
+// not reported; a frame declaring another size is refused without decoding.
+TEST(ShowReport, NamesEveryGapOfACapture) {
+  struct Case {
+    const char* what;
+    std::function<void(const ScratchDir&)> change;
+    std::vector<std::string> says;
+  } cases[] = {
+      {"missing frames",
+       [](const ScratchDir& d) {
+         for (const char* name : {"frame000003.png", "frame000006.png", "frame000007.png"}) fs::remove(d / name);
+       },
+       {"the capture has gaps (3 of its 10 frames)", "frame000003.png: missing",
+        "frame000006.png to frame000007.png: missing (2 frames)"}},
+      {"a forged size",
+       [](const ScratchDir& d) { ASSERT_TRUE(WriteForgedPng(d / "frame000004.png", 37000, 37000)); },
+       {"frame000004.png: declares 37000 x 37000 pixels, not the capture's 8 x 6"}},
+      {"a forged first frame",
+       [](const ScratchDir& d) { ASSERT_TRUE(WriteForgedPng(d / "frame000000.png", 37000, 37000)); },
+       {"frame000000.png: declares 37000 x 37000 pixels; a capture's frames are at most 16384 x 16384"}},
+      {"another size",
+       [](const ScratchDir& d) {
+         const std::vector<uint8_t> wide(16 * kH * 3, 90);
+         WritePng((d / "frame000005.png").c_str(), wide.data(), 16, kH, 3, false);
+       },
+       {"frame000005.png: declares 16 x 6 pixels, not the capture's 8 x 6"}},
+      {"a folder and a pipe",
+       [](const ScratchDir& d) {
+         fs::remove(d / "frame000002.png");
+         fs::create_directory(d / "frame000002.png");
+         fs::remove(d / "frame000008.png");
+         mkfifo((d / "frame000008.png").c_str(), 0600);
+       },
+       {"frame000002.png: is a folder", "frame000008.png: is not a regular file"}},
+      {"fewer than capture.txt records",
+       [](const ScratchDir& d) {
+         CaptureInfo info;
+         info.frames = 12, info.width = kW, info.height = kH;
+         std::string error;
+         ASSERT_TRUE(WriteCaptureInfo(d.Path(), info, error)) << error;
+       },
+       {"(2 of its 12 frames)", "frame000010.png to frame000011.png: missing (2 frames)"}},
+  };
+  for (const Case& c : cases) {
+    ScratchDir capture;
+    WriteFrames(capture, {{Moving, 10}});
+    c.change(capture);
+    const ProgramRun run = ShowReport(capture.Path());
+    EXPECT_EQ(run.status, 1) << c.what << ": " << run.output;
+    for (const std::string& says : c.says)
+      EXPECT_NE(run.output.find(says), std::string::npos) << c.what << ": " << run.output;
+    EXPECT_EQ(run.output.find("frames at"), std::string::npos) << c.what << ": no report of a capture with gaps";
   }
 }

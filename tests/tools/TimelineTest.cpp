@@ -12,6 +12,7 @@
 
 #include "app/VKL_PngWriter.h"
 #include "engine/VKL_Config.h"
+#include "support/PngFile.h"
 #include "support/RunProgram.h"
 #include "support/ScratchDir.h"
 #include "tools/TimelinePlan.h"
@@ -184,7 +185,15 @@ TEST_F(Timeline, WithACaptureShowsItsFramesAndTheirBrightness) {
 }
 
 TEST_F(Timeline, ExplainsWhatItCannotDraw) {
-  ScratchDir empty;
+  ScratchDir empty, gap, forged;
+  // Three frames; the gap lacks the middle one, the forged one declares a
+  // size far beyond the capture's (never decoded).
+  const std::vector<uint8_t> grey(8 * 6 * 3, 128);
+  for (const ScratchDir* capture : {&gap, &forged})
+    for (const char* name : {"frame000000.png", "frame000001.png", "frame000002.png"})
+      ASSERT_TRUE(WritePng((*capture / name).c_str(), grey.data(), 8, 6, 3, false));
+  std::filesystem::remove(gap / "frame000001.png");
+  ASSERT_TRUE(WriteForgedPng(forged / "frame000001.png", 37000, 37000));
   struct Case {
     std::string arguments;
     int status;
@@ -193,6 +202,9 @@ TEST_F(Timeline, ExplainsWhatItCannotDraw) {
       {empty.Path() + " -o " + (out / "t.svg"), 1, "no actions.bin and no music"},
       {show.Path(), 2, "no output file given"},
       {show.Path() + " -o " + (out / "t.svg") + " --capture " + empty.Path(), 1, "no captured frames"},
+      {show.Path() + " -o " + (out / "t.svg") + " --capture " + gap.Path(), 1, "frame000001.png: missing"},
+      {show.Path() + " -o " + (out / "t.svg") + " --capture " + forged.Path(), 1,
+       "frame000001.png: declares 37000 x 37000 pixels, not the capture's 8 x 6"},
       {show.Path() + " -o " + (out / "t.svg") + " --width 10", 2, "--width takes"},
       {show.Path() + " -o " + (empty / "no/such/t.svg"), 1, "cannot write"},
       {show.Path() + " -o " + (show / "escena/actions.bin"), 1, "actions.bin: is the same file as the input"},

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
 
+#include "support/PngFile.h"
 #include "support/ScratchDir.h"
 #include "textures/PictureFixtures.h"
 #include "tools/AuthorFiles.h"
@@ -54,6 +56,14 @@ TEST(V2dBuild, RefusesWhatItsOwnerCannotTakeAndKeepsTheEarlierFile) {
   WritePictures(dir);
   WriteTextFile(dir / "notes.txt", "not a picture");
   WriteTextFile(dir / "out.v2d", "earlier");
+  // Refused before anything is read or allocated: opening the pipe must not
+  // wait for a writer, and the forged headers' sizes are never allocated.
+  fs::create_directory(dir / "folder.png");
+  ASSERT_EQ(mkfifo((dir / "pipe.png").c_str(), 0600), 0);
+  ASSERT_TRUE(WriteForgedPng(dir / "huge.png", 16384, 16384));
+  ASSERT_TRUE(WriteForgedPng(dir / "short.png", 4096, 4096));
+  const std::vector<uint8_t> shortJpeg = ForgedJpeg(4096, 4096);
+  WriteTextFile(dir / "short.jpg", std::string(shortJpeg.begin(), shortJpeg.end()));
   const std::string p = dir.Path() + "/";
   struct Case {
     std::string args;
@@ -68,6 +78,13 @@ TEST(V2dBuild, RefusesWhatItsOwnerCannotTakeAndKeepsTheEarlierFile) {
       {p + "wide.png", 2, "no output file"},
       {p + "notes.txt", 1, "notes.txt"},
       {p + "missing.png", 1, "missing.png"},
+      {p + "folder.png", 1, "folder.png: is a folder, not a file"},
+      {p + "pipe.png", 1, "pipe.png: is not a regular file"},
+      {"/dev/zero", 1, "/dev/zero: is not a regular file"},
+      {p + "huge.png", 1, "huge.png: the picture is 16384 x 16384 pixels; layer pictures may be at most 4096 x 4096"},
+      {p + "huge.png --for particles", 1, "huge.png: the picture is 16384 x 16384 pixels"},
+      {p + "short.png", 1, "short.png: the picture declares 4096 x 4096 pixels but its PNG file of"},
+      {p + "short.jpg", 1, "short.jpg: the picture declares 4096 x 4096 pixels but its JPEG stream of"},
   };
   for (const Case& c : cases) {
     const std::string out = c.says == "no output file" ? "" : " -o " + dir / "out.v2d";

@@ -131,7 +131,8 @@ bool LoadPicture(const Context& c, const aiMaterial* m, const std::string& what,
     fileName = embedded->mFilename.length ? embedded->mFilename.C_Str() : "embedded";
     if (embedded->mHeight == 0) {
       const uint8_t* data = reinterpret_cast<const uint8_t*>(embedded->pcData);
-      decoded = DecodePicture(std::vector<uint8_t>(data, data + embedded->mWidth), picture, error);
+      decoded =
+          DecodePicture(std::vector<uint8_t>(data, data + embedded->mWidth), TextureUse::SceneMaterial, picture, error);
     } else {
       picture.width = static_cast<int>(embedded->mWidth);
       picture.height = static_cast<int>(embedded->mHeight);
@@ -147,7 +148,7 @@ bool LoadPicture(const Context& c, const aiMaterial* m, const std::string& what,
     if (file.empty())
       error = "file not found";
     else
-      decoded = DecodePictureFile(file, picture, error);
+      decoded = DecodePictureFile(file, TextureUse::SceneMaterial, picture, error);
     if (!file.empty()) c.filesRead->push_back(file);
   }
   fileName = std::filesystem::path(fileName).filename().string();
