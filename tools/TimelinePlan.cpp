@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 
 #include "engine/VKL_ByteReader.h"
 #include "engine/VKL_Config.h"
 #include "engine/VKL_Events.h"
 #include "platform/VKL_Audio.h"
 #include "platform/VKL_FileCase.h"
+#include "platform/VKL_RegularFile.h"
 
 namespace {
 
@@ -25,18 +25,36 @@ std::string Resolve(const std::string& path) {
   return ResolveFileNameCase(path.c_str(), resolved, sizeof resolved) ? std::string(resolved) : path;
 }
 
-// The marks of the file in firing order: by position, and at one position in
-// action order, as the engine performs them. False when there is no file.
-bool ReadMarks(const std::string& path, std::vector<RawMark>* marks) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return false;
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
+// The marks the player plays, in firing order: the file's first 4096, by
+// position, and at one position in action order, as the engine performs
+// them. False with the reason in *why when the file is missing (*missing set)
+// or refused; what the player leaves out of a readable file is said on stderr.
+bool ReadMarks(const std::string& path, std::vector<RawMark>* marks, bool* missing, std::string* why) {
+  FileRefusal refusal;
+  FILE* file = OpenRegularFile(path.c_str(), kMaxMarksFileBytes, &refusal);
+  if (!file) {
+    *missing = refusal.missing;
+    *why = refusal.missing ? "not found" : refusal.text;
+    return false;
+  }
   ByteReader reader(file);
   ScriptMark mark;
-  while (ReadMarkRecord(reader, mark))
+  bool more = false;
+  while (ReadMarkRecord(reader, mark)) {
+    if (marks->size() == static_cast<size_t>(kMarkCapacity)) {
+      more = true;
+      break;
+    }
     if (mark.action >= 0 && mark.action < kMarkCapacity) marks->push_back({mark.position, mark.action});
+  }
+  const int64_t left = more ? 0 : reader.Remaining();
   std::fclose(file);
+  if (more)
+    std::fprintf(stderr, "vesk-tool timeline: %s: more than 4096 marks; the player plays the first 4096, drawn here\n",
+                 path.c_str());
+  if (left > 0)
+    std::fprintf(stderr, "vesk-tool timeline: %s: ends inside a mark; its last %lld bytes are not drawn\n",
+                 path.c_str(), static_cast<long long>(left));
   std::stable_sort(marks->begin(), marks->end(), [](const RawMark& a, const RawMark& b) {
     return a.position != b.position ? a.position < b.position : a.action < b.action;
   });
@@ -148,7 +166,13 @@ bool PlanTimeline(const std::string& folder, double minimumSeconds, int columns,
   const std::string escena = folder + "/escena";
   const std::string marksFile = Resolve(escena + "/actions.bin"), musicFile = Resolve(folder + "/" + kMusicFile);
   std::vector<RawMark> marks;
-  const bool haveMarks = ReadMarks(marksFile, &marks);
+  bool marksMissing = false;
+  std::string marksWhy;
+  const bool haveMarks = ReadMarks(marksFile, &marks, &marksMissing, &marksWhy);
+  if (!haveMarks && !marksMissing) {
+    *why = marksFile + ": " + marksWhy;
+    return false;
+  }
   AudioUseVirtual(true);
   MusicStream music;
   const char* musicWhy = "";
@@ -159,7 +183,7 @@ bool PlanTimeline(const std::string& folder, double minimumSeconds, int columns,
     *why = escena + ": no actions.bin and no music in vesk.v3d (" + musicWhy + ")";
     return false;
   }
-  if (!haveMarks) std::fprintf(stderr, "vesk-tool timeline: %s/actions.bin not found; no marks drawn\n", escena.c_str());
+  if (!haveMarks) std::fprintf(stderr, "vesk-tool timeline: %s: not found; no marks drawn\n", marksFile.c_str());
   if (!haveMusic) std::fprintf(stderr, "vesk-tool timeline: no music (%s); marks placed at 44100 Hz stereo\n", musicWhy);
   const double bytesPerSecond =
       haveMusic ? static_cast<double>(music.Rate()) * music.BytesPerFrame() : kDefaultBytesPerSecond;

@@ -241,3 +241,35 @@ TEST_F(Timeline, AFolderNameOfAnyBytesMakesAWellFormedTitle) {
   EXPECT_EQ(XmlProblem(svg), "");
   EXPECT_NE(svg.find(">" + title + ": 4.0 s, 3 marks"), std::string::npos) << svg.substr(0, 600);
 }
+
+// The timeline draws the marks the player plays and says what it leaves out;
+// a marks file the player refuses is named with the reason, status 1.
+TEST_F(Timeline, DrawsTheMarksThePlayerPlays) {
+  const std::filesystem::path marks = show / "escena/actions.bin";
+  std::vector<ScriptMark> many;
+  std::string error;
+  for (int i = 0; i < 4100; ++i) many.push_back(MakeMark(static_cast<uint32_t>(i) * 16, 1));
+  ASSERT_TRUE(WriteMarksFile(out / "many.bin", many, error)) << error;
+  const std::string whole = FileBytes(marks);
+  struct Case {
+    std::string fileBytes;  // empty: actions.bin is a folder
+    int status;
+    const char* says;
+    const char* drawn;
+  } cases[] = {
+      {FileBytes(out / "many.bin"), 0, "more than 4096 marks; the player plays the first 4096", "4096 marks"},
+      {whole.substr(0, whole.size() - 3), 0, "ends inside a mark; its last 6 bytes are not drawn", "2 marks"},
+      {"", 1, "actions.bin: is a folder", ""},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(marks);
+    if (c.fileBytes.empty())
+      std::filesystem::create_directory(marks);
+    else
+      std::ofstream(marks, std::ios::binary) << c.fileBytes;
+    const ProgramRun run = Tool(show.Path() + " -o " + (out / "t.svg"));
+    EXPECT_EQ(run.status, c.status) << c.says << ": " << run.output;
+    EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(c.drawn), std::string::npos) << run.output;
+  }
+}

@@ -58,17 +58,25 @@ TEST(WavReader, ReadsEachSampleLayoutAsSigned16Bit) {
   }
 }
 
-TEST(WavReader, RefusesWhatItCannotRead) {
-  const std::vector<uint8_t> cases[] = {
-      Wav(2, 1, 4, {1, 2, 3, 4}),    // ADPCM
-      Wav(1, 6, 16, {0, 0}),         // six channels
-      Wav(1, 1, 16, {}),             // no sound
-      {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'A', 'V', 'I', ' '},
+TEST(WavReader, RefusesWhatItCannotReadAndSaysWhy) {
+  const std::vector<uint8_t> pcm = Wav(1, 2, 16, {1, 2, 3, 4});
+  const std::vector<uint8_t> noData(pcm.begin(), pcm.begin() + 36);  // RIFF header and fmt chunk only
+  const std::vector<uint8_t> cutFormat(pcm.begin(), pcm.begin() + 30);
+  const struct {
+    std::vector<uint8_t> file;
+    const char* says;
+  } cases[] = {
+      {Wav(2, 1, 4, {1, 2, 3, 4}), "compressed WAV file (format 2)"},  // ADPCM
+      {Wav(1, 6, 16, {0, 0}), "6 channels"},
+      {Wav(1, 1, 16, {}), "holds no sound"},
+      {{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'A', 'V', 'I', ' '}, "not a WAV file"},
+      {cutFormat, "ends inside its format chunk"},
+      {noData, "without a data chunk"},
   };
-  for (const std::vector<uint8_t>& file : cases) {
+  for (const auto& c : cases) {
     WavAudio audio;
     std::string error;
-    EXPECT_FALSE(ReadWav(file, audio, error));
-    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(ReadWav(c.file, audio, error)) << c.says;
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
   }
 }

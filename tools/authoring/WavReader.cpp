@@ -39,18 +39,23 @@ bool ReadWav(const std::vector<uint8_t>& bytes, WavAudio& out, std::string& erro
   }
   uint16_t format = 0, channels = 0, bits = 0, blockAlign = 0;
   uint32_t rate = 0;
+  bool haveFormat = false, formatCut = false;
   const uint8_t* data = nullptr;
   size_t dataSize = 0;
   for (size_t at = 12; at + 8 <= bytes.size();) {
     const uint8_t* chunk = bytes.data() + at;
     const size_t size = std::min<size_t>(U32(chunk + 4), bytes.size() - at - 8);
-    if (!std::memcmp(chunk, "fmt ", 4) && size >= 16) {
-      format = U16(chunk + 8);
-      channels = U16(chunk + 10);
-      rate = U32(chunk + 12);
-      blockAlign = U16(chunk + 20);
-      bits = U16(chunk + 22);
-      if (format == kExtensible && size >= 26) format = U16(chunk + 32);
+    if (!std::memcmp(chunk, "fmt ", 4)) {
+      formatCut = size < 16;
+      haveFormat = !formatCut;
+      if (haveFormat) {
+        format = U16(chunk + 8);
+        channels = U16(chunk + 10);
+        rate = U32(chunk + 12);
+        blockAlign = U16(chunk + 20);
+        bits = U16(chunk + 22);
+        if (format == kExtensible && size >= 26) format = U16(chunk + 32);
+      }
     } else if (!std::memcmp(chunk, "data", 4)) {
       data = chunk + 8;
       dataSize = size;
@@ -58,8 +63,16 @@ bool ReadWav(const std::vector<uint8_t>& bytes, WavAudio& out, std::string& erro
     at += 8 + size + (size & 1);
   }
   const bool isFloat = format == kFloat && bits == 32;
-  if (!data || !(format == kPcm || isFloat)) {
-    error = "a WAV file without PCM data (compressed WAV is not read)";
+  if (!haveFormat) {
+    error = formatCut ? "the WAV file ends inside its format chunk" : "a WAV file without a format chunk";
+    return false;
+  }
+  if (!(format == kPcm || isFloat)) {
+    error = "a compressed WAV file (format " + std::to_string(format) + "); only PCM and 32-bit float WAV are read";
+    return false;
+  }
+  if (!data) {
+    error = "a WAV file without a data chunk";
     return false;
   }
   if (channels < 1 || channels > 2 || rate < 8000 || rate > 48000 ||
