@@ -18,10 +18,10 @@
 #include "app/VKL_CaptureWav.h"
 #include "platform/VKL_ChildProcess.h"
 #include "platform/VKL_FileWrite.h"
-#include "platform/VKL_RegularFile.h"
 #include "platform/VKL_StopRequest.h"
 #include "tools/CaptureFrames.h"
 #include "tools/ToolCommands.h"
+#include "tools/authoring/InputFile.h"
 #include "tools/authoring/OutputFile.h"
 #include "tools/authoring/WavReader.h"
 
@@ -109,23 +109,6 @@ bool ReadParts(const std::vector<std::string>& folders, std::vector<Part>& parts
   return true;
 }
 
-bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-  FileRefusal refusal;
-  FILE* file = OpenRegularFile(path.c_str(), kMaxWavBytes, &refusal);
-  if (!file) {
-    error = path + ": " + refusal.text;
-    return false;
-  }
-  std::fseek(file, 0, SEEK_END);
-  const long size = std::ftell(file);
-  std::fseek(file, 0, SEEK_SET);
-  bytes.resize(size > 0 ? static_cast<size_t>(size) : 0);
-  const bool read = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  std::fclose(file);
-  if (!read) error = path + ": cannot be read whole";
-  return read;
-}
-
 // Appends the music of each part to `out` (opened at the first part's rate
 // and channels), after checking that it is the music of exactly the part's
 // frames. False with a message.
@@ -135,7 +118,7 @@ bool JoinMusic(const std::vector<Part>& parts, const std::string& wavPath, WavFi
     const std::string path = part.folder + "/" + kCaptureAudioFile;
     std::vector<uint8_t> bytes;
     WavAudio music;
-    if (!ReadFileBytes(path, bytes, error)) return false;
+    if (!ReadInputFile(path, kMaxWavBytes, bytes, error)) return false;
     if (!ReadWav(bytes, music, error)) {
       error = path + ": " + error;
       return false;

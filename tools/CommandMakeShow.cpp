@@ -1,9 +1,10 @@
-// vesk-tool make-show DIR [--seconds S] [--authoring]: writes the sample
-// show into DIR/escena/.
+// vesk-tool make-show DIR [--seconds S | --music SONG] [--authoring]: writes
+// the sample show into DIR/escena/, with its own music or fitted to a song.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "platform/VKL_Audio.h"
 #include "tools/ToolCommands.h"
 #include "tools/authoring/ShowMaker.h"
 
@@ -11,9 +12,10 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: vesk-tool make-show DIR [--seconds S] [--authoring]\n"
+               "usage: vesk-tool make-show DIR [--seconds S | --music SONG] [--authoring]\n"
                "  writes the sample show into DIR/escena/; S is the music's length in seconds\n"
-               "  (default %.0f, %.0f to %.0f); --authoring also switches keyboard recording and saving on\n",
+               "  (default %.0f, %.0f to %.0f); --music puts SONG (MP3 or WAV) in its place and fits the\n"
+               "  timeline to its length; --authoring also switches keyboard recording and saving on\n",
                kDefaultShowSeconds, kMinShowSeconds, kMaxShowSeconds);
   return 2;
 }
@@ -28,7 +30,8 @@ bool ParseSeconds(const std::string& text, double& seconds) {
 }  // namespace
 
 int RunMakeShow(const Args& args) {
-  std::string dir;
+  std::string dir, songPath;
+  bool haveSeconds = false;
   ShowOptions options;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--authoring") {
@@ -38,7 +41,14 @@ int RunMakeShow(const Args& args) {
         std::fprintf(stderr, "vesk-tool make-show: --seconds needs a number\n");
         return Usage();
       }
+      haveSeconds = true;
       ++i;
+    } else if (args[i] == "--music") {
+      if (i + 1 == args.size()) {
+        std::fprintf(stderr, "vesk-tool make-show: --music needs a song file\n");
+        return Usage();
+      }
+      songPath = args[++i];
     } else if (!args[i].empty() && args[i][0] == '-') {
       std::fprintf(stderr, "vesk-tool make-show: unknown option '%s'\n", args[i].c_str());
       return Usage();
@@ -49,7 +59,16 @@ int RunMakeShow(const Args& args) {
     }
   }
   if (dir.empty()) return Usage();
+  if (haveSeconds && !songPath.empty()) {
+    std::fprintf(stderr, "vesk-tool make-show: --seconds and --music exclude each other: the song sets the length\n");
+    return Usage();
+  }
   std::string error;
+  AudioUseVirtual(true);
+  if (!songPath.empty() && !LoadSong(songPath, options.song, error)) {
+    std::fprintf(stderr, "vesk-tool make-show: %s\n", error.c_str());
+    return 1;
+  }
   const bool made = MakeShow(dir, options, error, [&dir](const std::string& line) {
     std::printf("%s/%s\n", dir.c_str(), line.c_str());
     std::fflush(stdout);
@@ -58,7 +77,11 @@ int RunMakeShow(const Args& args) {
     std::fprintf(stderr, "vesk-tool make-show: %s\n", error.c_str());
     return 1;
   }
-  std::printf("sample show written to %s/escena (%.0f s of music%s)\n", dir.c_str(), options.seconds,
-              options.authoring ? ", authoring on" : "");
+  if (songPath.empty())
+    std::printf("sample show written to %s/escena (%.0f s of music%s)\n", dir.c_str(), options.seconds,
+                options.authoring ? ", authoring on" : "");
+  else
+    std::printf("sample show written to %s/escena (%s, %.1f s, %s%s)\n", dir.c_str(), songPath.c_str(),
+                options.song.seconds, options.song.what.c_str(), options.authoring ? ", authoring on" : "");
   return 0;
 }

@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,23 +15,14 @@
 #include "scene3d/VKL_Scene3D.h"
 #include "tools/ToolCommands.h"
 #include "tools/ToolSceneLoad.h"
-#include "tools/authoring/Mp3Encoder.h"
+#include "tools/authoring/InputFile.h"
 #include "tools/authoring/OutputFile.h"
 #include "tools/authoring/ShowMaker.h"
-#include "tools/authoring/WavReader.h"
+#include "tools/authoring/SongFile.h"
 
 namespace {
 
 const char kUsage[] = "music AUDIO --into escena/vesk.v3d";
-constexpr int kEncodeKbps = 192;
-
-bool ReadBytes(const std::string& path, std::vector<uint8_t>& bytes) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return false;
-  std::ifstream in(path, std::ios::binary);
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return static_cast<bool>(in) || in.eof();
-}
 
 // The scene's fault when `bytes` do not load as a V3D scene; empty if they
 // do. They are loaded from a copy in a private scratch folder.
@@ -68,46 +57,6 @@ bool ScenePart(const std::string& file, const std::vector<uint8_t>& bytes, std::
   return false;
 }
 
-// False, with the reason, when the player cannot count the song to its end.
-bool Countable(uint64_t bytes, int rate, int channels, std::string& error) {
-  char text[200];
-  if (!MusicTooLong(bytes, rate, channels, text, sizeof text)) return true;
-  error = std::string("the song ") + text + "; cut it shorter or give it a lower sample rate";
-  return false;
-}
-
-bool LooksLikeMp3(const std::vector<uint8_t>& b) {
-  if (b.size() >= 3 && b[0] == 'I' && b[1] == 'D' && b[2] == '3') return true;
-  return b.size() >= 2 && b[0] == 0xFF && (b[1] & 0xE0) == 0xE0;
-}
-
-// The song as an MP3 stream; false with the reason.
-bool SongAsMp3(const std::string& path, const std::vector<uint8_t>& bytes, std::vector<uint8_t>& mp3,
-               std::string& what, std::string& error) {
-  if (LooksLikeWav(bytes)) {
-    WavAudio wav;
-    if (!ReadWav(bytes, wav, error) || !Countable(wav.samples.size() * 2, wav.sampleRate, wav.channels, error))
-      return false;
-    Mp3EncodeSettings settings;
-    settings.sampleRate = wav.sampleRate;
-    settings.channels = wav.channels;
-    settings.bitrateKbps = kEncodeKbps;
-    if (!EncodeMp3(wav.samples.data(), wav.samples.size() / wav.channels, settings, mp3, error)) return false;
-    what = "WAV encoded to MP3 at " + std::to_string(kEncodeKbps) + " kbps";
-    return true;
-  }
-  MusicStream probe;
-  const char* why = "";
-  if (!LooksLikeMp3(bytes) || !probe.Open(path.c_str(), 0, &why) || probe.LengthBytes() == 0) {
-    error = "not an MP3 or WAV file";
-    return false;
-  }
-  if (!Countable(probe.LengthBytes(), probe.Rate(), probe.Channels(), error)) return false;
-  mp3 = bytes;
-  what = "MP3 as given";
-  return true;
-}
-
 }  // namespace
 
 int RunMusic(const Args& args) {
@@ -122,26 +71,16 @@ int RunMusic(const Args& args) {
     return 1;
   }
   AudioUseVirtual(true);
-  std::vector<uint8_t> song, target, scene, mp3;
-  if (!ReadBytes(audio, song)) {
-    std::fprintf(stderr, "vesk-tool music: %s: no such audio file\n", audio.c_str());
-    return 1;
-  }
-  if (!ReadBytes(file, target)) {
-    std::fprintf(stderr, "vesk-tool music: %s: no such scene file\n", file.c_str());
-    return 1;
-  }
-  std::string error, what;
-  if (!ScenePart(file, target, scene, error)) {
+  std::vector<uint8_t> target, scene;
+  Song song;
+  std::string error;
+  if (!ReadInputFile(file, kMusicOffset + kMaxSongFileBytes, target, error) || !ScenePart(file, target, scene, error) ||
+      !LoadSong(audio, song, error)) {
     std::fprintf(stderr, "vesk-tool music: %s\n", error.c_str());
     return 1;
   }
-  if (!SongAsMp3(audio, song, mp3, what, error)) {
-    std::fprintf(stderr, "vesk-tool music: %s: %s\n", audio.c_str(), error.c_str());
-    return 1;
-  }
   const size_t sceneBytes = scene.size();
-  if (!PlaceMusicAfterScene(scene, mp3, error)) {
+  if (!PlaceMusicAfterScene(scene, song.mp3, error)) {
     std::fprintf(stderr, "vesk-tool music: %s: %s\n", file.c_str(), error.c_str());
     return 1;
   }
@@ -155,6 +94,6 @@ int RunMusic(const Args& args) {
   if (placed.Open(file.c_str(), kMusicOffset, &why) && placed.Rate() > 0)
     seconds = static_cast<double>(placed.LengthBytes()) / placed.BytesPerFrame() / placed.Rate();
   std::printf("%s: scene part %zu bytes, music from byte %u: %.1f seconds (%s); the show ends with it\n", file.c_str(),
-              sceneBytes, kMusicOffset, seconds, what.c_str());
+              sceneBytes, kMusicOffset, seconds, song.what.c_str());
   return 0;
 }

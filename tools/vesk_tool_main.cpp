@@ -7,8 +7,9 @@
 // One line per subcommand; each lives in its own tools/Command*.cpp.
 static const ToolCommand kCommands[] = {
     {"make-show",
-     "make-show DIR [--seconds S] [--authoring]\n"
-     "                           write the sample show (S seconds of music, default 180) into DIR/escena",
+     "make-show DIR [--seconds S | --music SONG] [--authoring]\n"
+     "                           write the sample show (S seconds of music, default 180, or SONG with\n"
+     "                           the timeline fitted to it) into DIR/escena",
      RunMakeShow},
     {"v2d-info", "v2d-info FILE            list the pictures of a V2D container and any problem", RunV2dInfo},
     {"config-info", "config-info [FILE]       print what Config.ini sets and which keys it lacks", RunConfigInfo},

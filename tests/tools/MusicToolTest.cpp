@@ -135,8 +135,8 @@ TEST(MusicTool, RefusesWhatDoesNotFitOrIsNoSongAndKeepsTheFile) {
       {"song.wav --into big.v3d", 1, "more than the 343770 bytes that fit before the music"},
       {"song.wav --into junk.v3d", 1, "not a V3D scene"},
       {"notes.txt --into small.v3d", 1, "not an MP3 or WAV file"},
-      {"missing.wav --into small.v3d", 1, "no such audio file"},
-      {"song.wav --into missing.v3d", 1, "no such scene file"},
+      {"missing.wav --into small.v3d", 1, "missing.wav: No such file or directory"},
+      {"song.wav --into missing.v3d", 1, "missing.v3d: No such file or directory"},
       {"song.wav small.v3d", 2, "usage"},
       {"song.wav --into song.wav", 1, "song.wav: is the same file as the input song.wav"},
   };

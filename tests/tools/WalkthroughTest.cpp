@@ -42,19 +42,18 @@ bool Has(const std::string& text, const std::string& part) { return text.find(pa
 
 TEST(Walkthrough, TheReadmeCommandsMakeAShowThatLoadsWithoutANotice) {
   const std::vector<std::string> commands = WalkthroughCommands();
-  ASSERT_EQ(commands.size(), 6u) << "the README's walkthrough changed";
+  ASSERT_EQ(commands.size(), 5u) << "the README's walkthrough changed";
   ScratchDir dir;
   const uint8_t orange[3] = {240, 140, 20}, teal[3] = {20, 160, 160};
   WriteQuadrantPng(dir / "hull.png", 64, 64, orange, teal, teal, orange);
   WriteTexturedQuadObj(dir.Path(), "spaceship", "hull.png");
   WriteQuadrantPng(dir / "logo.png", 200, 100, orange, orange, teal, teal);
-  WriteToneWav(dir / "song.wav", 3.0);
+  WriteToneWav(dir / "song.wav", 4.5);
 
   for (std::string command : commands) {
     SCOPED_TRACE(command);
     if (Has(command, "--window")) continue;  // the interactive authoring session
-    // Short and small, so the test stays quick: the music is replaced anyway.
-    if (Has(command, "make-show")) command += " --seconds 4";
+    // Short and small, so the test stays quick.
     if (Has(command, "--capture")) command += " --seconds 2 --fps 10 --mode 160x120";
     command.replace(0, 6, std::string(VESK_BINARY_DIR) + "/");
     const ProgramRun run = RunShellCommand("cd " + dir.Path() + " && " + command + " 2>&1");

@@ -47,10 +47,10 @@ class ShowWriter {
     return Wrote(name, v2d.Bytes().size());
   }
 
-  bool Marks(const std::string& name, const std::vector<ScriptMark>& marks) {
+  bool Marks(const std::string& name, const std::vector<ScriptMark>& marks, const std::string& note) {
     std::string why;
     if (!WriteMarksFile(Path(name), marks, why)) return Fail(why);
-    return Wrote(name, EncodeMarks(marks).size());
+    return Wrote(name, EncodeMarks(marks).size(), note);
   }
 
   bool Fail(const std::string& why) {
@@ -81,17 +81,39 @@ bool SceneBytes(const showscene::Scene& scene, std::vector<uint8_t>& bytes, std:
   return true;
 }
 
-// The title scene, padded to the music offset, followed by the music.
-bool TitleWithMusic(const showscene::Scene& title, double seconds, std::vector<uint8_t>& bytes,
+// The title scene, padded to the music offset, followed by the music: the
+// author's song, or the sample music of the show's length.
+bool TitleWithMusic(const showscene::Scene& title, const ShowOptions& options, std::vector<uint8_t>& bytes,
                     std::string& note, std::string& error) {
   if (!SceneBytes(title, bytes, error)) return false;
   note = " (scene " + std::to_string(bytes.size()) + " bytes, music from byte " + std::to_string(kMusicOffset) + ")";
-  const std::vector<int16_t> pcm = SynthesizeMusic(seconds);
-  std::vector<uint8_t> mp3;
-  if (!EncodeMp3(pcm.data(), pcm.size() / 2, Mp3EncodeSettings{}, mp3, error)) return false;
+  std::vector<uint8_t> mp3 = options.song.mp3;
+  if (mp3.empty()) {
+    const std::vector<int16_t> pcm = SynthesizeMusic(options.seconds);
+    if (!EncodeMp3(pcm.data(), pcm.size() / 2, Mp3EncodeSettings{}, mp3, error)) return false;
+  }
   if (PlaceMusicAfterScene(bytes, mp3, error)) return true;
   error = title.fileName + ": " + error;
   return false;
+}
+
+// The sample timeline spread over the music: its sections scaled to the
+// music's length, its positions counted in the music's own decoded bytes.
+std::vector<ScriptMark> FittedTimeline(const ShowOptions& options) {
+  if (options.song.mp3.empty()) return BuildShowTimeline(options.seconds);
+  std::vector<ScriptMark> marks = BuildShowTimeline(options.song.seconds);
+  for (ScriptMark& mark : marks) {
+    const double frames = std::floor(mark.position / (kMusicChannels * 2.0) * options.song.rate / kMusicSampleRate);
+    mark.position = static_cast<uint32_t>(frames) * options.song.channels * 2;
+  }
+  return marks;
+}
+
+std::string TimelineNote(const ShowOptions& options) {
+  if (options.song.mp3.empty()) return "";
+  char text[80];
+  std::snprintf(text, sizeof text, " (fitted to the song's %.1f s)", options.song.seconds);
+  return text;
 }
 
 }  // namespace
@@ -122,8 +144,14 @@ std::string ShowConfigText(bool authoring) {
 
 bool MakeShow(const std::string& dir, const ShowOptions& options, std::string& error,
               const std::function<void(const std::string&)>& report) {
-  if (!(options.seconds >= kMinShowSeconds && options.seconds <= kMaxShowSeconds)) {
-    char text[160];
+  char text[160] = "";
+  if (!options.song.mp3.empty() && !(options.song.seconds >= kMinShowSeconds)) {
+    std::snprintf(text, sizeof text, ": the song lasts %.1f s; the show's timeline needs at least %.0f",
+                  options.song.seconds, kMinShowSeconds);
+    error = options.song.path + text;
+    return false;
+  }
+  if (options.song.mp3.empty() && !(options.seconds >= kMinShowSeconds && options.seconds <= kMaxShowSeconds)) {
     std::snprintf(text, sizeof text, "the show must last %.0f to %.0f seconds, not %g", kMinShowSeconds,
                   kMaxShowSeconds, options.seconds);
     error = text;
@@ -140,7 +168,7 @@ bool MakeShow(const std::string& dir, const ShowOptions& options, std::string& e
   for (const showscene::Scene& scene : showscene::SampleScenes()) {
     std::vector<uint8_t> bytes;
     std::string note;
-    const bool built = scene.fileName == "vesk.v3d" ? TitleWithMusic(scene, options.seconds, bytes, note, error)
+    const bool built = scene.fileName == "vesk.v3d" ? TitleWithMusic(scene, options, bytes, note, error)
                                                     : SceneBytes(scene, bytes, error);
     if (!built || !out.Bytes(scene.fileName, bytes, note)) return false;
   }
@@ -149,6 +177,6 @@ bool MakeShow(const std::string& dir, const ShowOptions& options, std::string& e
          out.Pictures("gr2.v2d", OverlayPictures(2)) && out.Pictures("part2.v2d", ParticlePictures()) &&
          out.Pictures("Lens.v2d", FlarePictures()) && out.Bytes("raw.dat", Jpeg(GlowPicture(1))) &&
          out.Bytes("raw2.dat", Jpeg(GlowPicture(2))) &&
-         out.Marks("actions.bin", BuildShowTimeline(options.seconds)) &&
+         out.Marks("actions.bin", FittedTimeline(options), TimelineNote(options)) &&
          out.Bytes("Config.ini", std::vector<uint8_t>(config.begin(), config.end()));
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/authoring/ShowArrangement.h"
+#include "tools/authoring/SongFile.h"
 
 // Where the music starts inside escena/vesk.v3d; the scene part is padded
 // to exactly this size.
@@ -16,6 +17,9 @@ constexpr uint32_t kMusicOffset = 343770;
 struct ShowOptions {
   double seconds = kDefaultShowSeconds;  // length of the music
   bool authoring = false;                // keyboard recording and saving on
+  // The author's song instead of the sample music, when it holds one: the
+  // timeline is fitted to the song's length and `seconds` is not used.
+  Song song = {};
 };
 
 // Pads the scene's bytes to kMusicOffset and appends the MP3 stream. False,
