@@ -166,7 +166,13 @@ bool ListCaptureFrames(const std::string& folder, CaptureFrameList* list, std::s
   if (recorded) {
     CaptureInfo info;
     if (!ReadCaptureInfo(folder, info, *why)) return false;
-    list->count = static_cast<int>(std::min<uint64_t>(info.frames, INT_MAX));
+    // Frame numbers are ints in the player and in the file names.
+    if (info.frames > static_cast<uint64_t>(INT_MAX)) {
+      *why = folder + "/" + kCaptureInfoFile + ": records " + std::to_string(info.frames) +
+             " frames, more than a capture can hold (" + std::to_string(INT_MAX) + ")";
+      return false;
+    }
+    list->count = static_cast<int>(info.frames);
     list->width = info.width;
     list->height = info.height;
   }

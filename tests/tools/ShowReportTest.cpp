@@ -149,6 +149,14 @@ TEST(ShowReport, NamesEveryGapOfACapture) {
          ASSERT_TRUE(WriteCaptureInfo(d.Path(), info, error)) << error;
        },
        {"(2 of its 12 frames)", "frame000010.png to frame000011.png: missing (2 frames)"}},
+      {"a frame count no capture can have",
+       [](const ScratchDir& d) {
+         CaptureInfo info;
+         info.frames = uint64_t{1} << 40, info.width = kW, info.height = kH;
+         std::string error;
+         ASSERT_TRUE(WriteCaptureInfo(d.Path(), info, error)) << error;
+       },
+       {"capture.txt: records 1099511627776 frames, more than a capture can hold (2147483647)"}},
   };
   for (const Case& c : cases) {
     ScratchDir capture;
