@@ -38,12 +38,16 @@ constexpr int kGamutScene = 3;
 constexpr int kParticleScene = 5;
 }  // namespace
 
+// Every mark the music has passed fires, each performed before the next one
+// fires, so a run of marks does not wait for frames to be drawn. A firing
+// performs everything pending, in action-number order.
 void DemoEngine::PlayActions() {
   if (!playMarks) return;
-  if (!marks.FireNext(soundSys.GetPosition())) return;
-  // Everything pending is performed now, in action-number order.
-  for (int action = 0; action <= kLastAction; ++action)
-    if (marks.TakePending(action)) PerformAction(action, ActionVariant::Playback);
+  const uint32_t position = soundSys.GetPosition();
+  while (marks.FireNext(position)) {
+    for (int action = 0; action <= kLastAction; ++action)
+      if (marks.TakePending(action)) PerformAction(action, ActionVariant::Playback);
+  }
 }
 
 void DemoEngine::PerformAction(int action, ActionVariant variant) {
