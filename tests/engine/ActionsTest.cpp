@@ -460,6 +460,36 @@ TEST_F(Actions, PlaybackPerformsEveryPendingActionInNumberOrderOnceAMarkFires) {
   EXPECT_TRUE(engine->motionBlurOn);
 }
 
+// A frame starts from the GL state the frame before it left. An overlay
+// leaves lighting off, a distortion drawn after it switches it on again:
+// once a mark switches the distortion on, the next frame already starts as
+// the frames after it do, whether or not a frame was drawn in between.
+TEST_F(Actions, AMarkThatChangesThePictureLeavesTheFrameStateItsFramesLeave) {
+  ScratchDir dir;
+  std::string error;
+  ASSERT_TRUE(WriteMarksFile(dir / "actions.bin", {MakeMark(1000, 57)}, error)) << error;
+  engine->marks.LoadFile((dir / "actions.bin").c_str());
+  engine->playMarks = true;
+  engine->currentScene = 0;
+  engine->PerformAction(64, DemoEngine::ActionVariant::Playback);  // an overlay on
+  const RenderTarget& target = engine->renderTarget;
+  auto lightingInTarget = [&] {
+    DisplayMakeCurrent(target.targetContext);
+    const bool on = gfx.IsEnabled(GL_LIGHTING);
+    DisplayMakeCurrent(target.windowContext);
+    return on;
+  };
+  engine->RenderPass();
+  ASSERT_FALSE(lightingInTarget());
+
+  PlayTo(1004);
+  engine->PlayActions();
+  ASSERT_TRUE(engine->distortionOn[0]);
+  EXPECT_TRUE(lightingInTarget());
+  engine->RenderPass();
+  EXPECT_TRUE(lightingInTarget());
+}
+
 // However few frames are drawn, every mark the music has passed fires at
 // the next one, each performed in turn: a cut and an action that needs the
 // scene it cuts to work as at any frame rate.
