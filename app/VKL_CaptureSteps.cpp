@@ -45,12 +45,25 @@ bool CaptureSteps::ReachMoment(double time, uint64_t frameSamples, uint32_t tick
   }
   const double frameTime = startTicks + time;
   DemoEngine& engine = *loop.engine;
-  // A held show (the author's console paused it) runs no passes.
-  while (!loop.quitRequested && !loop.showHeld && loop.updatesStarted && NextUpdateDue(loop) < frameTime - kMomentSlackMs) {
+  bool marksStalled = false;  // the music no longer moves past the next mark
+  // A held show (the author's console paused it) runs no passes. Marks fire
+  // at their own moments, passes at theirs, in time order: neither waits
+  // for the frame grid, so an action that changes the update rate changes
+  // it from the same moment at any frame rate.
+  while (!loop.quitRequested && !loop.showHeld && loop.updatesStarted) {
     const double due = NextUpdateDue(loop);
+    const bool passDue = due < frameTime - kMomentSlackMs;
+    const uint64_t dueSamples =
+        passDue ? std::min(frameSamples, static_cast<uint64_t>(std::max(0.0, due - startTicks) * sampleRate / 1000.0))
+                : frameSamples;
+    uint64_t markSample = 0;
+    if (!marksStalled && NextMarkSample(&markSample) && markSample < dueSamples) {
+      marksStalled = !FireMarksAt(markSample, wav);
+      continue;
+    }
+    if (!passDue) break;
     ClockSetVirtual(static_cast<uint32_t>(due));
-    const uint64_t dueSamples = static_cast<uint64_t>(std::max(0.0, due - startTicks) * sampleRate / 1000.0);
-    PullSamplesTo(std::min(dueSamples, frameSamples), wav);
+    PullSamplesTo(dueSamples, wav);
     engine.PlayActions();
     if (NextUpdateDue(loop) > due) continue;  // an action slowed the rate: the pass is due later
     RunUpdateTurn(loop, due);
@@ -59,6 +72,29 @@ bool CaptureSteps::ReachMoment(double time, uint64_t frameSamples, uint32_t tick
   PullSamplesTo(frameSamples, wav);
   ClockSetVirtual(startTicks + ticks);
   return true;
+}
+
+// The first sample at which the music is past the next mark, counted as
+// `samples` is; false when no mark is left to fire.
+bool CaptureSteps::NextMarkSample(uint64_t* sample) const {
+  const DemoEngine& engine = *loop.engine;
+  const ScriptMarkList& marks = engine.marks;
+  if (!engine.playMarks || marks.Cursor() >= marks.LoadedCount()) return false;
+  const uint32_t mark = marks.PositionAt(marks.Cursor());
+  const uint32_t position = engine.soundSys.GetPosition();
+  const uint64_t bytesPerSample = static_cast<uint64_t>(channels) * 2;
+  *sample = mark < position ? samples : samples + (mark - position) / bytesPerSample + 1;
+  return true;
+}
+
+// Pulls the music to `sample` and fires the marks it has passed; false when
+// none fired (the music ended before the mark).
+bool CaptureSteps::FireMarksAt(uint64_t sample, WavFile* wav) {
+  PullSamplesTo(sample, wav);
+  ClockSetVirtual(static_cast<uint32_t>(startTicks + sample * 1000.0 / sampleRate));
+  const int cursor = loop.engine->marks.Cursor();
+  loop.engine->PlayActions();
+  return loop.engine->marks.Cursor() != cursor;
 }
 
 void CaptureSteps::PullMusicTo(uint64_t frame, WavFile* wav) {

@@ -13,10 +13,10 @@ uint64_t CaptureFrameSamples(uint64_t frame, int sampleRate, int fpsNumerator, i
 
 // A capture's frame grid on the virtual clock and virtual audio: frame k is
 // shown at the tick of the first Reach plus k frame spans, with the music
-// before that moment pulled. On the way to a frame every update pass due
-// before its moment runs, each with the music pulled up to its own moment
-// and the marks up to there fired, so captures at any frame rate show what
-// a viewer on a fast machine sees at the same moment.
+// before that moment pulled. On the way to a frame every mark and every
+// update pass due before its moment takes effect at its own moment, with
+// the music pulled up to there, so captures at any frame rate show what a
+// viewer on a fast machine sees at the same moment.
 class CaptureSteps {
  public:
   CaptureSteps(MainLoop& loop, int fpsNumerator, int fpsDenominator, int sampleRate, int channels);
@@ -37,6 +37,8 @@ class CaptureSteps {
   // tick `ticks` from the start.
   bool ReachMoment(double time, uint64_t samples, uint32_t ticks, WavFile* wav);
   void PullSamplesTo(uint64_t target, WavFile* wav);
+  bool NextMarkSample(uint64_t* sample) const;
+  bool FireMarksAt(uint64_t sample, WavFile* wav);
 
   MainLoop& loop;
   int fpsNumerator;

@@ -35,14 +35,15 @@ void DemoEngine::WarmUpScenes() {
   for (int slot : kWarmUpOrder) scenes[slot].DrawScene();
 }
 
-// One fixed step of the show: distortions, scenes, the shake, then the
-// fades of the switched-on overlays.
+// One fixed step of the show: distortions, scenes, the shake, the motion
+// blur's wobble, then the fades of the switched-on overlays.
 void DemoEngine::UpdatePass() {
   for (int k = 0; k < kDistortionSlots; ++k) {
     if (distortionOn[k]) distortions[k].Update();
   }
   UpdateScenes();
   if (shakeOn) StepShake();
+  if (motionBlurOn) renderTarget.StepWobble();
   for (int i = 0; i < kOverlaySwitches; ++i) {
     if (flashOn[i]) flashes[kOverlayFlashSlot[i]].Update();
   }
@@ -91,8 +92,8 @@ void DemoEngine::StepPulse() {
 // A replayed frame runs the same passes with the render target's rasteriser
 // off: every GL call but the pixels' is made, so the GL state the frame
 // leaves (lights placed for its camera, bindings, blending) and everything
-// the draw code changes in the show (the distortions' grids, the second
-// scene's state, the wobble) are as when it is drawn. No pixel outlives its
+// the draw code changes in the show (the second scene's state, a lens
+// flare's fade) are as when it is drawn. No pixel outlives its
 // frame into one that uses it (a frame that draws clears colour and depth
 // first, the outline clears the stencil before it uses it, the frame
 // texture is copied before it is read), so the next frame drawn is the same
@@ -117,12 +118,8 @@ void DemoEngine::RenderPass() {
   DistortFrame(rasterOff);
   if (rasterOff) gfx.Disable(GL_RASTERIZER_DISCARD);
   renderTarget.EndFrame();
-  if (replayingFrames) {
-    // The frame is not shown, but the wobble moves on as if it were.
-    float u = 0.0f;
-    float v = 0.0f;
-    if (motionBlurOn) renderTarget.StepWobble(&u, &v);
-  } else if (motionBlurOn) {
+  if (replayingFrames) return;
+  if (motionBlurOn) {
     renderTarget.CompositeMotionBlur();
   } else {
     renderTarget.CompositePlain();

@@ -36,14 +36,33 @@ constexpr int kMorphScene = 4;
 constexpr float kGamutClock[3][2] = {{51.0f, 66.0f}, {95.0f, 108.0f}, {180.0f, 191.0f}};
 constexpr int kGamutScene = 3;
 constexpr int kParticleScene = 5;
+
+// A frame starts from the GL state the frame before it left (lighting, the
+// current colour, blending), and what a frame leaves depends on what it
+// draws last: a scene, an overlay, a distortion, a second scene. After
+// actions change the picture, a frame of the new picture runs unseen, so
+// the next frame drawn starts as the ones after it will, whenever it comes.
+void SettleFrameState(DemoEngine& engine) {
+  const bool replaying = engine.replayingFrames;
+  engine.replayingFrames = true;
+  engine.RenderPass();
+  engine.replayingFrames = replaying;
+}
 }  // namespace
 
+// Every mark the music has passed fires, each performed before the next one
+// fires, so a run of marks does not wait for frames to be drawn. A firing
+// performs everything pending, in action-number order.
 void DemoEngine::PlayActions() {
   if (!playMarks) return;
-  if (!marks.FireNext(soundSys.GetPosition())) return;
-  // Everything pending is performed now, in action-number order.
-  for (int action = 0; action <= kLastAction; ++action)
-    if (marks.TakePending(action)) PerformAction(action, ActionVariant::Playback);
+  const uint32_t position = soundSys.GetPosition();
+  bool fired = false;
+  while (marks.FireNext(position)) {
+    fired = true;
+    for (int action = 0; action <= kLastAction; ++action)
+      if (marks.TakePending(action)) PerformAction(action, ActionVariant::Playback);
+  }
+  if (fired) SettleFrameState(*this);
 }
 
 void DemoEngine::PerformAction(int action, ActionVariant variant) {

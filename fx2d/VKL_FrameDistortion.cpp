@@ -111,7 +111,14 @@ void FrameDistortion::BuildQuads() {
   }
 }
 
+// Every update places the whole grid anew, so the grid drawn is the one of
+// the last update whatever the number of frames drawn between updates.
 void FrameDistortion::Update() {
+  for (int32_t i = 0; i < QuadRows(); ++i) {
+    for (int32_t j = 0; j < QuadCols(); ++j) {
+      for (int32_t k : quads[i][j].corner) vertices[k].touched = false;
+    }
+  }
   float amplitude = 0.0f;
   float frequency = 0.0f;
   wave.Sample(0, &amplitude, &frequency);
@@ -173,11 +180,6 @@ void FrameDistortion::Draw() {
     }
   }
   gfx.End();
-  for (int32_t i = 0; i < QuadRows(); ++i) {
-    for (int32_t j = 0; j < QuadCols(); ++j) {
-      for (int32_t k : quads[i][j].corner) vertices[k].touched = false;
-    }
-  }
 
   gfx.PopMatrix();
   gfx.Enable(GL_COLOR_MATERIAL);

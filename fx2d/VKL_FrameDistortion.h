@@ -33,8 +33,7 @@ class FrameDistortion {
   // to 66; a side below 2 leaves the grid empty (nothing to draw).
   void Setup(float newX, float newY, float newWidth, float newHeight, int32_t gridCols, int32_t gridRows);
   void SetAlpha(float value) { alpha = value; }
-  // Displaces the grid for this step and advances the wave. A vertex moves
-  // once between two draws.
+  // Displaces the whole grid for this step and advances the wave.
   void Update();
   // Draws the grid additively with the bound texture. Leaves depth writes
   // off, blending on and a perspective projection.

@@ -88,11 +88,7 @@ void RenderTarget::CompositePlain() {
   UseCompositeSampler(false);
 }
 
-// With the wobble on, adds the wave's next step to the accumulated offsets
-// and returns them; without it, zero offsets.
-void RenderTarget::StepWobble(float* u, float* v) {
-  *u = 0.0f;
-  *v = 0.0f;
+void RenderTarget::StepWobble() {
   if (!wobbleOn) return;
   float du = 0.0f;
   float dv = 0.0f;
@@ -100,12 +96,10 @@ void RenderTarget::StepWobble(float* u, float* v) {
   wobbleWave.Advance(0);
   wobbleU += du;
   wobbleV += dv;
-  *u = wobbleU;
-  *v = wobbleV;
 }
 
 // A stack of translucent layers, each a slight zoom of the one before. With
-// the wobble on, all texture coordinates drift by the accumulated offsets;
+// the wobble on, all texture coordinates are moved by the wobble's offsets;
 // the second and third corners take U for both coordinates, so unequal
 // offsets also shear the picture.
 void RenderTarget::CompositeMotionBlur() {
@@ -118,9 +112,8 @@ void RenderTarget::CompositeMotionBlur() {
   gfx.Enable(GL_BLEND);
   gfx.BlendFunc(GL_SRC_COLOR, GL_ONE_MINUS_SRC_ALPHA);
 
-  float u = 0.0f;
-  float v = 0.0f;
-  StepWobble(&u, &v);
+  const float u = wobbleOn ? wobbleU : 0.0f;
+  const float v = wobbleOn ? wobbleV : 0.0f;
   float inset = 0.0f;
   float alpha = kFirstLayerAlpha;
   BlurLayer layers[kBlurLayersPerDraw];

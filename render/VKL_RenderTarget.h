@@ -66,9 +66,9 @@ class RenderTarget {
   // The final composites (VKL_Composite.cpp), in the window's context.
   void CompositePlain();
   void CompositeMotionBlur();
-  // The motion-blur composite's per-frame step of the wobble, alone (for
-  // frames that are drawn but not composited).
-  void StepWobble(float* u, float* v);
+  // One update pass's step of the wobble: with the wobble on, adds the
+  // wave's next step to the offsets the motion-blur composite shifts by.
+  void StepWobble();
 
   GLenum sourceFactors[kSourceFactorCount];
   GLenum destFactors[kDestFactorCount];

@@ -26,6 +26,9 @@ constexpr int kRate = 44100;
 constexpr uint32_t kMusicOffset = 16;
 constexpr int kFlashAction = 12;  // shows overlay switch 5, flash slot 8
 constexpr int kFlashSlot = 8;
+constexpr int kDistortionOnAction = 57;  // switches distortion 0 on
+constexpr int kWobbleAction = 56;        // motion blur with the wobble
+constexpr int kGridVertex = 27;          // a vertex the distortion moves
 constexpr float kFadeIn = 0.1f;
 constexpr float kFadeOut = 0.04f;
 
@@ -36,11 +39,14 @@ struct FrameState {
   int scene;
   float sceneFrame;
   float flashAlpha;
+  float gridZ;
+  float wobbleU;
 };
 
 // A bare engine with 3 s of music and marks that cut between two scenes at
-// different update rates and start a flash; the scenes' frames count update
-// passes.
+// different update rates, start a flash and, in a run of marks at one
+// moment, a frame distortion and the motion blur's wobble; the scenes'
+// frames count update passes.
 class CaptureStepsTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -56,11 +62,13 @@ class CaptureStepsTest : public testing::Test {
     music << std::string(kMusicOffset, 'V');
     music.write(reinterpret_cast<const char*>(mp3.data()), mp3.size());
     music.close();
-    // Cut to scene 1 (35 passes/s), the flash, back to scene 0 (25 passes/s).
-    ASSERT_TRUE(WriteMarksFile(dir / "actions.bin",
-                               {MakeMark(BytesAt(0.31), 1), MakeMark(BytesAt(0.62), kFlashAction),
-                                MakeMark(BytesAt(1.13), 0)},
-                               error))
+    // Cut to scene 1 (35 passes/s), the flash, back to scene 0 (25 passes/s)
+    // with the distortion and the wobble.
+    ASSERT_TRUE(
+        WriteMarksFile(dir / "actions.bin",
+                       {MakeMark(BytesAt(0.31), 1), MakeMark(BytesAt(0.62), kFlashAction), MakeMark(BytesAt(1.13), 0),
+                        MakeMark(BytesAt(1.13), kDistortionOnAction), MakeMark(BytesAt(1.13), kWobbleAction)},
+                       error))
         << error;
   }
   void TearDown() override {
@@ -80,6 +88,8 @@ class CaptureStepsTest : public testing::Test {
     }
     engine->flashes[kFlashSlot].SetFadeInStep(kFadeIn);
     engine->flashes[kFlashSlot].SetFadeOutStep(kFadeOut);
+    engine->distortions[0].Setup(0.0f, 0.0f, 32.0f, 24.0f, 8, 8);
+    engine->renderTarget.StartWobble(-0.0045f, 0.008121f, 2);  // as the show builds it
     engine->playMarks = true;
     engine->marks.LoadFile((dir / "actions.bin").c_str());
     engine->soundSys.OpenAndPlay((dir / "music.v3d").c_str(), kMusicOffset);
@@ -97,7 +107,8 @@ class CaptureStepsTest : public testing::Test {
     loop.afterPresent = [](void* user) {
       Probe& p = *static_cast<Probe*>(user);
       const int scene = p.engine->currentScene;
-      p.seen = {scene, p.engine->scenes[scene].currentFrame, p.engine->flashes[kFlashSlot].alpha};
+      p.seen = {scene, p.engine->scenes[scene].currentFrame, p.engine->flashes[kFlashSlot].alpha,
+                p.engine->distortions[0].vertices[kGridVertex].z, p.engine->renderTarget.wobbleU};
     };
     BeginMainLoop(loop);
     CaptureSteps steps(loop, fps, 1, kRate, 2);
@@ -127,6 +138,8 @@ TEST_F(CaptureStepsTest, EveryFrameRateShowsTheSameAnimationAtTheSameShowTime) {
   EXPECT_NEAR(reference.at(300).sceneFrame, 0.3 * 30, 1.0);
   EXPECT_NEAR(reference.at(1000).sceneFrame - reference.at(400).sceneFrame, 0.6 * 35, 1.0);
   EXPECT_GT(reference.at(800).flashAlpha, 0.0f);
+  EXPECT_NE(reference.at(1500).gridZ, reference.at(1600).gridZ);
+  EXPECT_NE(reference.at(1500).wobbleU, reference.at(1600).wobbleU);
 
   for (int fps : {10, 30}) {
     SCOPED_TRACE(testing::Message() << fps << " fps");
@@ -136,8 +149,10 @@ TEST_F(CaptureStepsTest, EveryFrameRateShowsTheSameAnimationAtTheSameShowTime) {
       SCOPED_TRACE(testing::Message() << "at " << ms << " ms");
       const FrameState& expected = reference.at(ms);
       ASSERT_EQ(state.scene, expected.scene);
-      EXPECT_LE(std::abs(state.sceneFrame - expected.sceneFrame), 1.0f);  // within one update pass
-      EXPECT_LE(std::abs(state.flashAlpha - expected.flashAlpha), kFadeIn + 1e-4f);
+      EXPECT_EQ(state.sceneFrame, expected.sceneFrame);
+      EXPECT_EQ(state.flashAlpha, expected.flashAlpha);
+      EXPECT_EQ(state.gridZ, expected.gridZ);
+      EXPECT_EQ(state.wobbleU, expected.wobbleU);
       ++compared;
     }
     EXPECT_EQ(compared, fps * 2);

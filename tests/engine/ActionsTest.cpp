@@ -460,22 +460,58 @@ TEST_F(Actions, PlaybackPerformsEveryPendingActionInNumberOrderOnceAMarkFires) {
   EXPECT_TRUE(engine->motionBlurOn);
 }
 
-TEST_F(Actions, PlaybackFiresOneMarkPerFrameOnceTheMusicIsPast) {
+// A frame starts from the GL state the frame before it left. An overlay
+// leaves lighting off, a distortion drawn after it switches it on again:
+// once a mark switches the distortion on, the next frame already starts as
+// the frames after it do, whether or not a frame was drawn in between.
+TEST_F(Actions, AMarkThatChangesThePictureLeavesTheFrameStateItsFramesLeave) {
   ScratchDir dir;
   std::string error;
-  ASSERT_TRUE(WriteMarksFile(dir / "actions.bin", {MakeMark(1000, 64), MakeMark(1000, 65), MakeMark(5000, 67)}, error));
+  ASSERT_TRUE(WriteMarksFile(dir / "actions.bin", {MakeMark(1000, 57)}, error)) << error;
   engine->marks.LoadFile((dir / "actions.bin").c_str());
   engine->playMarks = true;
+  engine->currentScene = 0;
+  engine->PerformAction(64, DemoEngine::ActionVariant::Playback);  // an overlay on
+  const RenderTarget& target = engine->renderTarget;
+  auto lightingInTarget = [&] {
+    DisplayMakeCurrent(target.targetContext);
+    const bool on = gfx.IsEnabled(GL_LIGHTING);
+    DisplayMakeCurrent(target.windowContext);
+    return on;
+  };
+  engine->RenderPass();
+  ASSERT_FALSE(lightingInTarget());
+
+  PlayTo(1004);
+  engine->PlayActions();
+  ASSERT_TRUE(engine->distortionOn[0]);
+  EXPECT_TRUE(lightingInTarget());
+  engine->RenderPass();
+  EXPECT_TRUE(lightingInTarget());
+}
+
+// However few frames are drawn, every mark the music has passed fires at
+// the next one, each performed in turn: a cut and an action that needs the
+// scene it cuts to work as at any frame rate.
+TEST_F(Actions, PlaybackFiresEveryMarkTheMusicHasPassedInOrder) {
+  ScratchDir dir;
+  std::string error;
+  ASSERT_TRUE(WriteMarksFile(
+      dir / "actions.bin",
+      {MakeMark(1000, 64), MakeMark(1000, 65), MakeMark(1000, 5), MakeMark(2000, 63), MakeMark(5000, 67)}, error));
+  engine->marks.LoadFile((dir / "actions.bin").c_str());
+  engine->playMarks = true;
+  engine->currentScene = 0;
   PlayTo(1000);
   engine->PlayActions();
   EXPECT_FALSE(engine->flashOn[1]);  // at 1000 a mark at 1000 has not fired yet
-  PlayTo(1004);
+  PlayTo(2004);
   engine->PlayActions();
   EXPECT_TRUE(engine->flashOn[1]);
-  EXPECT_FALSE(engine->flashOn[2]);
-  engine->PlayActions();
   EXPECT_TRUE(engine->flashOn[2]);
-  engine->PlayActions();
+  EXPECT_EQ(engine->currentScene, 5);
+  EXPECT_TRUE(engine->scenes[5].particleSystems[5].visible);  // 63 came after the cut to 5
   EXPECT_FALSE(engine->flashOn[3]);
+  EXPECT_EQ(engine->marks.Cursor(), 4);
 }
 }  // namespace

@@ -226,17 +226,19 @@ TEST_F(FrameDistortionDraw, DisplacedGridMovesThePicture) {
   EXPECT_EQ(gl.ReadPixel(56, 12), (std::vector<uint8_t>{51, 51, 51, 255}));
 }
 
-TEST_F(FrameDistortionDraw, OnlyDrawingReleasesTheVerticesForTheNextUpdate) {
+// The grid drawn is the last update's, however many updates ran since the
+// last draw, so the picture does not depend on the frame rate.
+TEST_F(FrameDistortionDraw, EveryUpdatePlacesTheGridAnew) {
   SetWaveSample(distortion.get(), 1.0f, 0.0f);  // mode 0: z moves by 0.9
   distortion->Update();
   ASSERT_NEAR(distortion->vertices[100].z, 0.9f, 1e-6);
   SetWaveSample(distortion.get(), 2.0f, 0.0f);
-  distortion->Update();  // no Draw in between: the grid stays
-  EXPECT_NEAR(distortion->vertices[100].z, 0.9f, 1e-6);
+  distortion->Update();  // no Draw in between
+  EXPECT_NEAR(distortion->vertices[100].z, 1.8f, 1e-6);
   EXPECT_EQ(distortion->wave.cursor[0], 2);
 
   distortion->Draw();
-  for (const GridVertex& v : distortion->vertices) ASSERT_FALSE(v.touched);
+  EXPECT_NEAR(distortion->vertices[100].z, 1.8f, 1e-6);
   SetWaveSample(distortion.get(), 3.0f, 0.0f);
   distortion->Update();
   EXPECT_NEAR(distortion->vertices[100].z, 2.7f, 1e-6);

@@ -95,25 +95,25 @@ TEST_F(CompositeTest, NoBlurLayersLeaveTheWindowAsCleared) {
   EXPECT_EQ(pixel[2], ToByte(0.6));
 }
 
-TEST_F(CompositeTest, WobbleAccumulatesOncePerDrawnFrame) {
+// The wobble moves with update passes, not with drawn frames, so it is the
+// same at any frame rate.
+TEST_F(CompositeTest, WobbleAccumulatesOncePerStepAndNotPerComposite) {
   Create();
   const float white[4] = {1, 1, 1, 1};
   CaptureUniformFrame(white);
   target->StartWobble(0.01f, 0.02f, 2);
   const FastTrigo& wave = target->wobbleWave;
-  float u0 = 0.0f, v0 = 0.0f;
-  target->StepWobble(&u0, &v0);  // a frame drawn but not composited moves it the same
+  target->StepWobble();
+  target->StepWobble();
   target->CompositeMotionBlur();
-  EXPECT_FLOAT_EQ(u0, 0.5f + wave.x[0][0]);
-  EXPECT_FLOAT_EQ(v0, 0.5f + wave.y[0][0]);
+  target->CompositeMotionBlur();
   EXPECT_FLOAT_EQ(target->wobbleU, 0.5f + wave.x[0][0] + wave.x[0][1]);
   EXPECT_FLOAT_EQ(target->wobbleV, 0.5f + wave.y[0][0] + wave.y[0][1]);
   EXPECT_EQ(wave.cursor[0], 2);
 
   const float u = target->wobbleU, v = target->wobbleV;
   target->SetWobble(false);
-  target->CompositeMotionBlur();
-  target->CompositePlain();
+  target->StepWobble();
   EXPECT_EQ(target->wobbleU, u);
   EXPECT_EQ(target->wobbleV, v);
   EXPECT_EQ(wave.cursor[0], 2);

@@ -66,13 +66,17 @@ TEST_F(RenderTargetFrameCycle, RenderPassCapturesTheFrameAndCompositesPlainOrBlu
   GLint width = 0;
   glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
   EXPECT_EQ(width, 512);
-  EXPECT_EQ(target.wobbleWave.cursor[0], 0);  // the plain composite leaves the wobble alone
+  engine->UpdatePass();
+  EXPECT_EQ(target.wobbleWave.cursor[0], 0);  // without the blur the wobble stays
 
   engine->motionBlurOn = true;
   engine->RenderPass();
   engine->RenderPass();
-  EXPECT_EQ(target.wobbleWave.cursor[0], 2);  // one wobble step per blurred frame
-  EXPECT_TRUE(gfx.IsEnabled(GL_DEPTH_TEST));    // what the blurred composite leaves on
+  EXPECT_EQ(target.wobbleWave.cursor[0], 0);  // drawing does not move it
+  engine->UpdatePass();
+  EXPECT_EQ(target.wobbleWave.cursor[0], 1);  // one wobble step per update pass
+  engine->RenderPass();
+  EXPECT_TRUE(gfx.IsEnabled(GL_DEPTH_TEST));  // what the blurred composite leaves on
 
   // An empty scene leaves nothing but the cleared window.
   EXPECT_EQ(gl.ReadPixel(40, 30), (std::vector<uint8_t>{0, 0, 0, 255}));

@@ -437,6 +437,24 @@ TEST_F(SampleShow, EngineCapturesTheShowWithoutAnyLoadingNotice) {
   EXPECT_NE(report.output.find("10 frames at 10 fps (0.00 - 1.00 s)"), std::string::npos) << report.output;
 }
 
+// The show does not stop mid-picture: the outro is lit and fades to black
+// with the music, the last frames black.
+TEST_F(SampleShow, EndsInBlackWithTheMusic) {
+  ScratchDir out;
+  const ProgramRun run =
+      CaptureShow(show_.Path(), out / "end", "--mode 64x48 --fps 10 --start 4.5 --seconds 1.5", out / "err");
+  ASSERT_EQ(run.status, 0) << FileBytes(out / "err");
+  std::vector<double> lit;
+  for (int f = 0; f < 15; ++f) {
+    char name[32];
+    std::snprintf(name, sizeof name, "end/frame%06d.png", f);
+    lit.push_back(LitShare(ReadPng(out / name)));
+  }
+  EXPECT_GT(*std::max_element(lit.begin(), lit.begin() + 5), 0.05);  // 4.5 - 4.9 s
+  EXPECT_EQ(lit.back(), 0.0);
+  EXPECT_EQ(lit[lit.size() - 2], 0.0);
+}
+
 TEST_F(SampleShow, TwoCapturesOfTheSameSpanAreIdentical) {
   ScratchDir out;
   for (const char* name : {"a", "b"}) {

@@ -8,6 +8,27 @@
 
 namespace {
 
+// The title's brightness is the composite's overlay alpha, which actions 50
+// and 51 step by 0.01 from their own setting (0.01 since the intro). The
+// setting first climbs in one moment to the 0.67 the cut to the title gave,
+// then steps down evenly, on quarter beats, to 0.16. Below that the picture
+// reads as black, so the last steps all come on the last beat the timeline
+// holds: the picture goes dark with the music's last fade, not seconds
+// before it.
+constexpr double kFadeFirstBeat = 345.0;
+constexpr double kFadeLastBeat = 359.0;
+constexpr int kFadeClimb = 66;
+constexpr int kFadeSteps = 67;
+constexpr int kFadeEvenSteps = 51;
+
+void FadeToBlack(std::vector<ShowCue>& c) {
+  for (int i = 0; i < kFadeClimb; ++i) c.push_back({kFadeFirstBeat, 50});
+  for (int i = 0; i < kFadeSteps; ++i) {
+    const double share = std::min(i, kFadeEvenSteps) / static_cast<double>(kFadeEvenSteps);
+    c.push_back({std::round((kFadeFirstBeat + share * (kFadeLastBeat - kFadeFirstBeat)) * 4.0) / 4.0, 51});
+  }
+}
+
 // Scene slots of the show: 0 title (vesk.v3d), 1 boxes under a lens flare
 // (fx01), 2 star chamber (test01), 3 gamut and drooler (test02), 4 morphing
 // roots (test03), 5 cave with strands and particles (test04), 7 spinning
@@ -115,11 +136,11 @@ std::vector<ShowCue> Cues() {
   at(242, {33});
   at(242.5, {34});
   at(246, {35, 3});
-  // The harmonic program tears the drooler into shards for good: it comes
-  // in the gamut scene's last visit, for one beat.
-  at(248, {61, 83});
-  at(249, {83});
-  at(252, {5, 57});
+  at(248, {61, 82});
+  // The harmonic program, with the empty parameter block the actions hand
+  // it, tears the drooler into shards for good: it starts on the cut away
+  // from the gamut's last visit, so it is never seen.
+  at(252, {83, 5, 57});
   // The trails start over the bright cave and carry it into the finale; no
   // white flash under them, which they would hold for a second.
   at(254, {56});
@@ -134,13 +155,19 @@ std::vector<ShowCue> Cues() {
   at(280, {14});
   at(284, {59});
   at(288, {2});
-  at(296, {1});
-  at(304, {0, 16});
-  at(316, {24});
-  // Outro, 320-360: the title again, fading to black.
-  at(320, {0, 46});
-  at(336, {64});
-  at(352, {65});
+  // The trails end on the cut to the boxes, which they would darken and blur.
+  at(296, {24, 1});
+  at(304, {5, 16});
+  at(312, {7, 88});
+  // Outro, 320-360: a dip to black, then the final picture builds up over
+  // the title: the discs, the pictures glowing in, the front view and the
+  // pulse. It fades to black with the music.
+  at(320, {64, 0, 46});
+  at(328, {12});
+  at(336, {25, 42});
+  at(340, {59});
+  at(344, {14});
+  FadeToBlack(c);
   return c;
 }
 
