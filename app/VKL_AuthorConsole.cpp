@@ -220,8 +220,18 @@ bool AuthorConsole::Save() {
     AddNotice("saving is locked (Delete); Insert unlocks it");
     return false;
   }
-  const bool saved = loop.engine->marks.SaveFile(kMarksFile);
-  marksStamp = StampOf(kMarksFile);  // our own save is not a change to reload
-  if (saved) AddNotice("marks saved");
-  return saved;
+  if (!loop.engine->marks.SaveFile(kMarksFile)) return false;
+  AddNotice("marks saved");
+  // The file holds what other instances saved meanwhile too: it plays here
+  // from now on (the save measured this console's changes from the file).
+  const std::vector<ScriptMark> before = Marks();
+  marksStamp = StampOf(kMarksFile);
+  std::vector<ScriptMark> read;
+  if (ReadMarksFile(read)) loop.engine->marks.MergeFileMarks(read, Position());
+  const std::vector<ScriptMark>& now = Marks();
+  const auto same = [](const ScriptMark& a, const ScriptMark& b) {
+    return a.position == b.position && a.action == b.action;
+  };
+  if (!std::equal(before.begin(), before.end(), now.begin(), now.end(), same)) ReplayTo(Position());
+  return true;
 }

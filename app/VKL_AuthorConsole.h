@@ -82,8 +82,9 @@ class AuthorConsole {
   bool Redo();
   bool CanUndo() const { return !undo.empty(); }
   bool CanRedo() const { return !redo.empty(); }
-  // The Home key's safe save into the marks file; false when it failed or
-  // saving is locked.
+  // The Home key's safe save into the marks file, merged with what other
+  // instances saved there meanwhile, whose marks then play here too; false
+  // when it failed or saving is locked.
   bool Save();
 
   // Live reload: about once a second (show clock) the console looks at
@@ -107,6 +108,7 @@ class AuthorConsole {
   MainLoop& Loop() { return loop; }
 
  private:
+  bool ReadMarksFile(std::vector<ScriptMark>& read);
   bool ReloadMarks();
   bool TakeChangedShowFiles();
   struct RateSample {

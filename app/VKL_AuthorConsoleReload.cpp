@@ -37,16 +37,15 @@ bool AuthorConsole::TakeChangedShowFiles() {
   return taken;
 }
 
-// A file cut short (a tool still writing it) or refused keeps the marks
-// that were playing.
-bool AuthorConsole::ReloadMarks() {
+// The marks file as it is now, when it reads whole. A file cut short (a
+// tool still writing it), refused or gone keeps the marks that were playing.
+bool AuthorConsole::ReadMarksFile(std::vector<ScriptMark>& read) {
   if (marksStamp.size < 0) {
     AddNotice(std::string(kMarksFile) + " is gone: the marks that were playing stay");
     return false;
   }
   auto fresh = std::make_unique<ScriptMarkList>();
   fresh->LoadFile(kMarksFile);
-  std::vector<ScriptMark> read;
   fresh->CollectMarks(read);
   long long bytes = 0;
   for (const ScriptMark& mark : read) bytes += mark.fft.hasFftData ? kMarkMaxBytes : kMarkHeaderBytes;
@@ -54,7 +53,18 @@ bool AuthorConsole::ReloadMarks() {
     AddNotice(std::string(kMarksFile) + " cannot be read whole: the marks that were playing stay");
     return false;
   }
-  loop.engine->marks.ReplaceMarks(read, Position());
-  AddNotice(std::string(kMarksFile) + " reloaded: " + std::to_string(read.size()) + " marks");
+  return true;
+}
+
+// Another instance's save: its marks join this console's, whose unsaved
+// changes stay.
+bool AuthorConsole::ReloadMarks() {
+  std::vector<ScriptMark> read;
+  if (!ReadMarksFile(read)) return false;
+  loop.engine->marks.MergeFileMarks(read, Position());
+  std::string notice = std::string(kMarksFile) + " reloaded: " + std::to_string(read.size()) + " marks";
+  if (Marks().size() != read.size())
+    notice += "; with this console's unsaved changes " + std::to_string(marks.size()) + " play";
+  AddNotice(notice);
   return true;
 }

@@ -428,6 +428,43 @@ TEST_F(AuthorConsoleTest, LiveReloadOfMarksAndConfigKeepsThePositionAndABrokenFi
   EXPECT_GT(position, 0u);
 }
 
+// Two engines on one show, each with marks it has not saved: the console
+// takes the other's save without dropping its own changes, and its save
+// writes both; the other, reloading (the Home key), plays them all.
+TEST_F(AuthorConsoleTest, TwoEnginesOnOneShowKeepEachOthersUnsavedMarks) {
+  Run(3);
+  auto other = std::make_unique<DemoEngine>();
+  other->loadMarks = other->saveMarks = true;
+  other->PrepareTimeline(kMarksFile);
+  ASSERT_EQ(other->marks.LoadedCount(), 3);
+
+  engine->marks.RecordMark(BytesAt(0.9), 7);  // recorded here, not saved
+  console->Select(1);
+  ASSERT_TRUE(console->DeleteSelected());  // the flash, deleted here
+  other->marks.RecordMark(BytesAt(1.5), 14);
+  // What the Home key does there: save, then load the file again.
+  const auto home = [&] {
+    ASSERT_TRUE(other->marks.SaveFile("escena/Actions.bin"));
+    other->PrepareTimeline(kMarksFile);
+  };
+  home();
+
+  const std::vector<std::pair<uint32_t, int>> both = {
+      {BytesAt(0.31), 1}, {BytesAt(0.9), 7}, {BytesAt(1.13), 0}, {BytesAt(1.5), 14}};
+  EXPECT_TRUE(console->ReloadChangedFiles());
+  EXPECT_EQ(PositionsAndActions(console->Marks()), both);
+  ASSERT_TRUE(console->Save());
+  auto saved = std::make_unique<ScriptMarkList>();
+  saved->LoadFile(kMarksFile);
+  std::vector<ScriptMark> read;
+  saved->CollectMarks(read);
+  EXPECT_EQ(PositionsAndActions(read), both);
+  home();
+  other->marks.CollectMarks(read);
+  EXPECT_EQ(PositionsAndActions(read), both);
+  EXPECT_FALSE(console->ReloadChangedFiles() && PositionsAndActions(console->Marks()) != both);
+}
+
 // The pictures of a flash, as loaded.
 std::vector<uint8_t> FlashPicture(const FlashOverlay& flash) {
   return flash.pixels ? std::vector<uint8_t>(flash.pixels, flash.pixels + flash.pixelBytes) : std::vector<uint8_t>();
