@@ -95,6 +95,8 @@ class AuthorConsole {
   // read whole keeps the version that was playing, with a notice. Returns
   // true when something was reloaded.
   bool ReloadChangedFiles();
+  // Copies of changed show files are being made (ShowFiles::Update).
+  bool CopyingFiles() const { return files->Copying(); }
   // Notices of the show (reloads, files that failed), newest last; while
   // the console exists they are shown here instead of in a modal box.
   const std::deque<std::string>& Notices() const { return notices; }

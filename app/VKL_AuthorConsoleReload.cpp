@@ -22,16 +22,17 @@ bool AuthorConsole::ReloadChangedFiles() {
   return true;
 }
 
-// Each changed file that reads whole becomes the played version.
+// Each changed file that the player can use whole becomes the played
+// version; copies of changed files are made while the show goes on, so a
+// file is taken at a later poll than the one that saw it change.
 bool AuthorConsole::TakeChangedShowFiles() {
   bool taken = false;
-  for (const std::string& path : files->Changed()) {
-    std::string why;
-    if (files->Take(path, why)) {
-      AddNotice(path + " reloaded");
+  for (const ShowFiles::Outcome& outcome : files->Update()) {
+    if (outcome.taken) {
+      AddNotice(outcome.path + " reloaded");
       taken = true;
     } else {
-      AddNotice(path + " cannot be read whole (" + why + "): the version that was playing stays");
+      AddNotice(outcome.path + " cannot be read whole (" + outcome.why + "): the version that was playing stays");
     }
   }
   return taken;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/VKL_CaptureSteps.h"
@@ -155,6 +156,17 @@ class AuthorConsoleTest : public testing::Test {
   void SeekToFrame(int index) {
     console->SeekTo(static_cast<uint32_t>(CaptureFrameSamples(index, kRate, kFps, 1) * 4));
     Restep();
+  }
+
+  // Live reload as the console's polls make it: until the copies of the
+  // changed show files are made and checked.
+  bool Reload() {
+    bool reloaded = console->ReloadChangedFiles();
+    while (console->CopyingFiles()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      reloaded = console->ReloadChangedFiles() || reloaded;
+    }
+    return reloaded;
   }
 
   void Press(uint8_t key) {
@@ -411,7 +423,7 @@ TEST_F(AuthorConsoleTest, LiveReloadOfMarksAndConfigKeepsThePositionAndABrokenFi
     std::ofstream file(kConfigFile, std::ios::binary | std::ios::trunc);
     file << config;
   }
-  EXPECT_TRUE(console->ReloadChangedFiles());
+  EXPECT_TRUE(Reload());
   EXPECT_FALSE(engine->playMarks);
   EXPECT_EQ(console->Notices().back(), std::string(kConfigFile) + " reloaded");
   EXPECT_EQ(console->Position(), before);
@@ -419,7 +431,7 @@ TEST_F(AuthorConsoleTest, LiveReloadOfMarksAndConfigKeepsThePositionAndABrokenFi
     std::ofstream file(kConfigFile, std::ios::binary | std::ios::trunc);
     file << "RENDERACTIONS: 1\n" << std::string(kMaxConfigBytes, '#');
   }
-  EXPECT_FALSE(console->ReloadChangedFiles());
+  EXPECT_FALSE(Reload());
   EXPECT_FALSE(engine->playMarks);
   EXPECT_NE(console->Notices().back().find("the version that was playing stays"), std::string::npos);
   // A seek builds the show again from the version that plays, not the broken one.
@@ -490,7 +502,7 @@ TEST_F(AuthorConsoleTest, LiveReloadOfScenesAndPictureContainersKeepsThePosition
   // New versions, as an export writes them: other valid files copied over.
   fs::copy_file("escena/test02.v3d", "escena/fx01.v3d", fs::copy_options::overwrite_existing);
   fs::copy_file("escena/gr2.v2d", "escena/gr1.v2d", fs::copy_options::overwrite_existing);
-  EXPECT_TRUE(console->ReloadChangedFiles());
+  EXPECT_TRUE(Reload());
   EXPECT_EQ(console->Position(), position);
   EXPECT_EQ(engine->scenes[1].objectCount, test02Objects);
   EXPECT_EQ(FlashPicture(engine->flashes[kFlashSlot]), gr2);
@@ -506,7 +518,7 @@ TEST_F(AuthorConsoleTest, LiveReloadOfScenesAndPictureContainersKeepsThePosition
   // Cut short while a tool writes them: refused, the new versions stay.
   fs::resize_file("escena/fx01.v3d", fs::file_size("escena/fx01.v3d") / 2);
   fs::resize_file("escena/gr1.v2d", 40);
-  EXPECT_FALSE(console->ReloadChangedFiles());
+  EXPECT_FALSE(Reload());
   size_t refused = 0;
   for (const std::string& notice : console->Notices())
     refused += notice.find("cannot be read whole") != std::string::npos &&
@@ -518,9 +530,63 @@ TEST_F(AuthorConsoleTest, LiveReloadOfScenesAndPictureContainersKeepsThePosition
   EXPECT_EQ(FlashPicture(engine->flashes[kFlashSlot]), gr2);
   // A file that is gone also keeps its version.
   fs::remove("escena/gr1.v2d");
-  EXPECT_FALSE(console->ReloadChangedFiles());
+  EXPECT_FALSE(Reload());
   SeekToFrame(23);
   EXPECT_EQ(FlashPicture(engine->flashes[kFlashSlot]), gr2);
+}
+
+// Files the player could open but not use whole, written over the show's
+// while it plays: each keeps the version that was playing, for later seeks
+// too, and the console's notice names the file and what is wrong with it.
+TEST_F(AuthorConsoleTest, AFileThePlayerCannotUseWholeKeepsThePlayingVersionAndSaysWhy) {
+  Run(24);  // 0.8 s: scene 1 with its lens flare, the flash on
+  const uint32_t position = console->Position();
+  const std::vector<uint8_t> glow(engine->scenes[0].rawPixels[0],
+                                  engine->scenes[0].rawPixels[0] + engine->scenes[0].rawBytes[0]);
+  ASSERT_FALSE(glow.empty());
+  const std::string config = FileBytes(kConfigFile);
+  struct Case {
+    const char* file;
+    std::string contents;  // empty with `from` set: a copy of that file
+    const char* from;
+    const char* why;  // in the notice
+  };
+  const Case cases[] = {
+      {kConfigFile, config.substr(0, 64), nullptr, "it does not set"},
+      {kConfigFile, "", nullptr, "it does not set KEYBOARD:, RENDERACTIONS:"},
+      {kConfigFile, std::string(300, '\x7f'), nullptr, "it does not set"},
+      {"escena/raw.dat", std::string(5000, 'g'), nullptr, "escena/raw.dat cannot be read whole ("},
+      {"escena/Lens.v2d", "", "escena/gr1.v2d", "a lens flare cannot use it"},
+      {"escena/part2.v2d", "", "escena/Lens.v2d", "a particle system"},
+      {"escena/gr1.v2d", "", "escena/Lens.v2d", "it holds 5 pictures; a flash takes 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.why);
+    const std::string before = FileBytes(c.file);
+    {
+      std::ofstream file(c.file, std::ios::binary | std::ios::trunc);
+      file << (c.from ? FileBytes(c.from) : c.contents);
+    }
+    EXPECT_FALSE(Reload());
+    const std::string& notice = console->Notices().back();
+    EXPECT_EQ(notice.rfind(std::string(c.file) + " cannot be read whole (", 0), 0u) << notice;
+    EXPECT_NE(notice.find(c.why), std::string::npos) << notice;
+    EXPECT_NE(notice.find("the version that was playing stays"), std::string::npos) << notice;
+    // The show as it played, also after a seek that builds it again.
+    SeekToFrame(23);
+    EXPECT_EQ(console->Position(), position);
+    EXPECT_TRUE(engine->soundSys.IsOpen());
+    EXPECT_TRUE(engine->playMarks);
+    EXPECT_EQ(engine->currentScene, 1);
+    EXPECT_EQ(std::vector<uint8_t>(engine->scenes[0].rawPixels[0],
+                                   engine->scenes[0].rawPixels[0] + engine->scenes[0].rawBytes[0]),
+              glow);
+    {
+      std::ofstream file(c.file, std::ios::binary | std::ios::trunc);
+      file << before;
+    }
+    EXPECT_TRUE(Reload());  // the good file again: taken
+  }
 }
 
 ProgramRun RunVesk(const std::string& folder, const std::string& arguments) {
