@@ -41,7 +41,8 @@ class AuthorConsole {
   // While open: Space pause/resume, . one update pass, Left/Right seek 1 s
   // (10 s with Shift), A/B loop start/end at the position, L loop on/off,
   // Up/Down select a mark, [ ] move it 10 ms, Delete delete it, Ctrl+Z
-  // undo, Ctrl+Y redo, Ctrl+S save. A key acts once when it goes down.
+  // undo, Ctrl+Y redo, Ctrl+S save. A key acts when it goes down, once for
+  // every press since the console last looked.
   void HandleKeys();
 
   bool IsOpen() const { return open; }
@@ -110,6 +111,8 @@ class AuthorConsole {
   MainLoop& Loop() { return loop; }
 
  private:
+  int Presses(uint8_t vk) const;
+  void RestartShow();
   bool ReadMarksFile(std::vector<ScriptMark>& read);
   bool ReloadMarks();
   bool TakeChangedShowFiles();
@@ -127,7 +130,8 @@ class AuthorConsole {
   std::unique_ptr<ShowFiles> files;
   bool open = false;
   bool paused = false;
-  bool keyWasDown[kVirtualKeyCount] = {};
+  uint32_t pressesSeen[kVirtualKeyCount] = {};  // the input's keyPresses the console has acted on
+  uint32_t pressesNow[kVirtualKeyCount] = {};   // and those it acts on in this turn
   bool looping = false;
   uint32_t loopStart = 0;
   uint32_t loopEnd = 0;

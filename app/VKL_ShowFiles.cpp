@@ -56,7 +56,8 @@ std::string TooLarge(const std::string& path, int64_t bytes) {
 }  // namespace
 
 ShowFiles::ShowFiles(const std::string& musicFile) : musicFile(musicFile) {
-  folder = MakePrivateTempFolder(kFolderPrefix);
+  RemoveOrphanedTempFolders(kFolderPrefix);
+  folder = MakeProcessTempFolder(kFolderPrefix);
   if (folder.empty()) return;
   for (const std::string& path : ListShowFiles()) {
     Track(path);

@@ -20,7 +20,8 @@ class ShowFiles {
  public:
   // Copies the files as they are now; `musicFile` (the configuration's, a
   // path relative to the working directory) is kept too when it lies
-  // outside escena/.
+  // outside escena/. Folders that consoles of processes which are gone
+  // left behind are removed first.
   explicit ShowFiles(const std::string& musicFile);
   // Waits for a copy still being made, then removes the folder.
   ~ShowFiles();

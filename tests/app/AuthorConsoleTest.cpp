@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/VKL_CaptureSteps.h"
+#include "engine/VKL_ActionKeys.h"
 #include "engine/VKL_Config.h"
 #include "platform/VKL_Audio.h"
 #include "platform/VKL_Clock.h"
@@ -171,6 +172,7 @@ class AuthorConsoleTest : public testing::Test {
 
   void Press(uint8_t key) {
     input.keyDown[key] = true;
+    ++input.keyPresses[key];
     console->AfterTurn();
     input.keyDown[key] = false;
     console->AfterTurn();
@@ -587,6 +589,56 @@ TEST_F(AuthorConsoleTest, AFileThePlayerCannotUseWholeKeepsThePlayingVersionAndS
     }
     EXPECT_TRUE(Reload());  // the good file again: taken
   }
+}
+
+// A key pressed and let go before anyone looked at the keys (within one
+// batch of events, or while a replay ran) still counts, once per press.
+TEST_F(AuthorConsoleTest, EveryKeyPressCountsEvenWhenLetGoBeforeTheKeysWereLookedAt) {
+  engine->keyboardRecording = true;
+  ++input.keyPresses[static_cast<uint8_t>('1')];  // records action 0 when the console is closed
+  Run(1);
+  EXPECT_EQ(engine->marks.NewCount(), 1);
+  Run(1);
+  EXPECT_EQ(engine->marks.NewCount(), 1);  // one press, one mark
+
+  Press(kConsoleKey);
+  ASSERT_TRUE(console->IsOpen());
+  const uint32_t position = console->Position();
+  input.keyPresses[kVkRight] += 2;
+  input.keyPresses[kVkSpace] += 3;
+  console->AfterTurn();
+  EXPECT_TRUE(console->Paused());
+  const SoundSys& sound = engine->soundSys;
+  EXPECT_NEAR(sound.BytesToSeconds(console->Position()), sound.BytesToSeconds(position) + 2.0f, 0.001f);
+  input.keyPresses[kVkSpace] += 2;
+  console->AfterTurn();
+  EXPECT_TRUE(console->Paused());
+}
+
+// At the end of the music a looping show starts again from the console's
+// copies, with the timeline the console plays, even when the files in
+// escena/ are gone meanwhile.
+TEST_F(AuthorConsoleTest, TheShowLoopPlaysTheConsolesCopiesAndTimeline) {
+  engine->SetShowLoop(true);
+  console->Select(1);
+  ASSERT_TRUE(console->DeleteSelected());  // the flash, not saved
+  const auto timeline = PositionsAndActions(console->Marks());
+  fs::remove(kMarksFile);
+  fs::remove(kMusicFile);
+  uint32_t last = console->Position();
+  int frames = 0;
+  for (; frames < 200 && console->Position() >= last; ++frames) {
+    last = console->Position();
+    Run(1);
+  }
+  ASSERT_LT(frames, 200);  // the music ended and started again
+  EXPECT_TRUE(engine->soundSys.IsOpen());
+  EXPECT_EQ(PositionsAndActions(console->Marks()), timeline);
+  EXPECT_FALSE(fs::exists(kMarksFile));
+  Restep();
+  Run(20);
+  EXPECT_EQ(engine->currentScene, 1);  // the first mark fired again
+  EXPECT_EQ(engine->flashes[kFlashSlot].alpha, 0.0f);
 }
 
 ProgramRun RunVesk(const std::string& folder, const std::string& arguments) {
