@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <future>
 #include <map>
 #include <string>
@@ -45,8 +46,10 @@ class ShowFiles {
   // while it is copied is copied again). Returns what became of each file
   // dealt with: taken, or kept as it was playing and why.
   std::vector<Outcome> Update();
-  // Copies are being made.
-  bool Copying() const { return copying.valid(); }
+  // Copies are being made (the next Update after they are done takes them).
+  bool Copying() const {
+    return copying.valid() && copying.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+  }
 
  private:
   struct Copied {

@@ -162,12 +162,9 @@ class AuthorConsoleTest : public testing::Test {
   // Live reload as the console's polls make it: until the copies of the
   // changed show files are made and checked.
   bool Reload() {
-    bool reloaded = console->ReloadChangedFiles();
-    while (console->CopyingFiles()) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      reloaded = console->ReloadChangedFiles() || reloaded;
-    }
-    return reloaded;
+    const bool reloaded = console->ReloadChangedFiles();
+    while (console->CopyingFiles()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return console->ReloadChangedFiles() || reloaded;
   }
 
   void Press(uint8_t key) {

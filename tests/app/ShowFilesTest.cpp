@@ -29,10 +29,8 @@ pid_t EndedProcess() {
 
 std::vector<ShowFiles::Outcome> UpdateUntilCopied(ShowFiles& files) {
   std::vector<ShowFiles::Outcome> all = files.Update();
-  while (files.Copying()) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    for (ShowFiles::Outcome& o : files.Update()) all.push_back(o);
-  }
+  while (files.Copying()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  for (ShowFiles::Outcome& o : files.Update()) all.push_back(o);
   return all;
 }
 }  // namespace
