@@ -6,6 +6,7 @@
 #include "engine/VKL_ActionKeys.h"
 #include "platform/VKL_Clock.h"
 #include "platform/VKL_Notify.h"
+#include "platform/VKL_RegularFile.h"
 
 namespace {
 constexpr uint32_t kRateWindowMs = 2000;
@@ -24,12 +25,28 @@ AuthorConsole::AuthorConsole(MainLoop& loop, const ShowBuild& build)
   this->build.filesFolder = files->Folder();
   marksStamp = StampOf(kMarksFile);
   lastPoll = ClockTicks();
+  std::memcpy(pressesSeen, loop.input->keyPresses, sizeof pressesSeen);
+  std::memcpy(pressesNow, pressesSeen, sizeof pressesNow);
+  loop.restartShow = [](void* self) { static_cast<AuthorConsole*>(self)->RestartShow(); };
+  loop.restartShowUser = this;
   NotifySetRedirect([](const char* caption, const char* text, void* self) {
     static_cast<AuthorConsole*>(self)->AddNotice(std::string(caption) + ": " + text);
   }, this);
 }
 
-AuthorConsole::~AuthorConsole() { NotifySetRedirect(nullptr, nullptr); }
+AuthorConsole::~AuthorConsole() {
+  NotifySetRedirect(nullptr, nullptr);
+  loop.restartShow = nullptr;
+}
+
+// The end of the music in loop mode starts the show again as the engine
+// does, with the timeline the console plays and the music of its copy.
+void AuthorConsole::RestartShow() {
+  const std::vector<ScriptMark> timeline = Marks();
+  if (!build.filesFolder.empty()) ReadRelativePathsFrom(build.filesFolder.c_str());
+  loop.engine->ResetShowState(&timeline);
+  ReadRelativePathsFrom(nullptr);
+}
 
 void AuthorConsole::AddNotice(const std::string& text) {
   constexpr size_t kNoticesKept = 8;
@@ -43,10 +60,13 @@ void AuthorConsole::SetOpen(bool on) {
 }
 
 void AuthorConsole::AfterTurn() {
-  const bool* down = loop.input->keyDown;
-  if (down[kConsoleKey] && !keyWasDown[kConsoleKey]) SetOpen(!open);
+  // The presses so far; those that come while the keys act (during a
+  // replay) are for the next turn.
+  std::memcpy(pressesNow, loop.input->keyPresses, sizeof pressesNow);
+  if (Presses(kConsoleKey) % 2)
+    SetOpen(!open);
   else if (open) HandleKeys();
-  std::memcpy(keyWasDown, down, sizeof keyWasDown);
+  std::memcpy(pressesSeen, pressesNow, sizeof pressesSeen);
   const uint32_t tick = ClockTicks();
   if (tick - lastPoll >= kPollMs) {
     lastPoll = tick;
@@ -61,32 +81,41 @@ void AuthorConsole::AfterTurn() {
   while (rates.size() > 2 && now - rates.front().tick > kRateWindowMs) rates.pop_front();
 }
 
+int AuthorConsole::Presses(uint8_t vk) const { return static_cast<int>(pressesNow[vk] - pressesSeen[vk]); }
+
+// Every press counts, also of a key pressed and let go while the console
+// was busy (a replay): a toggle pressed twice is back where it was, two
+// presses of Right seek two seconds.
 void AuthorConsole::HandleKeys() {
   const bool* down = loop.input->keyDown;
-  auto pressed = [&](uint8_t vk) { return down[vk] && !keyWasDown[vk]; };
+  const auto repeat = [](int times, auto act) {
+    for (int i = 0; i < times; ++i) act();
+  };
   const SoundSys& sound = loop.engine->soundSys;
   if (down[kVkControl]) {
-    if (pressed('Z')) Undo();
-    if (pressed('Y')) Redo();
-    if (pressed('S')) Save();
+    repeat(Presses('Z'), [&] { Undo(); });
+    repeat(Presses('Y'), [&] { Redo(); });
+    if (Presses('S')) Save();
     return;
   }
   const float seek = down[kVkShift] ? 10.0f : 1.0f;
-  if (pressed(kVkSpace)) SetPaused(!paused);
-  if (pressed(kVkPeriod)) StepPass();
-  if (pressed(kVkLeft)) SeekBySeconds(-seek);
-  if (pressed(kVkRight)) SeekBySeconds(seek);
-  if (pressed('A')) SetLoopStart(Position());
-  if (pressed('B')) SetLoopEnd(Position());
-  if (pressed('L')) SetLooping(!looping);
+  if (Presses(kVkSpace) % 2) SetPaused(!paused);
+  repeat(Presses(kVkPeriod), [&] { StepPass(); });
+  if (const int steps = Presses(kVkRight) - Presses(kVkLeft); steps != 0) SeekBySeconds(seek * steps);
+  if (Presses('A')) SetLoopStart(Position());
+  if (Presses('B')) SetLoopEnd(Position());
+  if (Presses('L') % 2) SetLooping(!looping);
   // With nothing selected, Up and Down start from the mark nearest the position.
-  if ((pressed(kVkUp) || pressed(kVkDown)) && selected < 0) Select(NearestMark(Position()));
-  else if (pressed(kVkUp)) Select(std::max(0, selected - 1));
-  else if (pressed(kVkDown)) Select(selected + 1);
-  if (pressed(kVkDelete)) DeleteSelected();
-  const bool earlier = pressed(kVkOpenBracket);
-  if ((earlier || pressed(kVkCloseBracket)) && selected >= 0 && selected < static_cast<int>(Marks().size())) {
-    const float at = sound.BytesToSeconds(marks[selected].position) + (earlier ? -kNudgeSeconds : kNudgeSeconds);
+  const int up = Presses(kVkUp);
+  const int downs = Presses(kVkDown);
+  if ((up || downs) && selected < 0)
+    Select(NearestMark(Position()));
+  else if (up || downs)
+    Select(std::max(0, selected + downs - up));
+  repeat(Presses(kVkDelete), [&] { DeleteSelected(); });
+  const int later = Presses(kVkCloseBracket) - Presses(kVkOpenBracket);
+  if (later != 0 && selected >= 0 && selected < static_cast<int>(Marks().size())) {
+    const float at = sound.BytesToSeconds(marks[selected].position) + later * kNudgeSeconds;
     MoveSelected(sound.SecondsToBytes(std::max(0.0f, at)));
   }
 }
@@ -220,8 +249,18 @@ bool AuthorConsole::Save() {
     AddNotice("saving is locked (Delete); Insert unlocks it");
     return false;
   }
-  const bool saved = loop.engine->marks.SaveFile(kMarksFile);
-  marksStamp = StampOf(kMarksFile);  // our own save is not a change to reload
-  if (saved) AddNotice("marks saved");
-  return saved;
+  if (!loop.engine->marks.SaveFile(kMarksFile)) return false;
+  AddNotice("marks saved");
+  // The file holds what other instances saved meanwhile too: it plays here
+  // from now on (the save measured this console's changes from the file).
+  const std::vector<ScriptMark> before = Marks();
+  marksStamp = StampOf(kMarksFile);
+  std::vector<ScriptMark> read;
+  if (ReadMarksFile(read)) loop.engine->marks.MergeFileMarks(read, Position());
+  const std::vector<ScriptMark>& now = Marks();
+  const auto same = [](const ScriptMark& a, const ScriptMark& b) {
+    return a.position == b.position && a.action == b.action;
+  };
+  if (!std::equal(before.begin(), before.end(), now.begin(), now.end(), same)) ReplayTo(Position());
+  return true;
 }

@@ -41,7 +41,8 @@ class AuthorConsole {
   // While open: Space pause/resume, . one update pass, Left/Right seek 1 s
   // (10 s with Shift), A/B loop start/end at the position, L loop on/off,
   // Up/Down select a mark, [ ] move it 10 ms, Delete delete it, Ctrl+Z
-  // undo, Ctrl+Y redo, Ctrl+S save. A key acts once when it goes down.
+  // undo, Ctrl+Y redo, Ctrl+S save. A key acts when it goes down, once for
+  // every press since the console last looked.
   void HandleKeys();
 
   bool IsOpen() const { return open; }
@@ -82,8 +83,9 @@ class AuthorConsole {
   bool Redo();
   bool CanUndo() const { return !undo.empty(); }
   bool CanRedo() const { return !redo.empty(); }
-  // The Home key's safe save into the marks file; false when it failed or
-  // saving is locked.
+  // The Home key's safe save into the marks file, merged with what other
+  // instances saved there meanwhile, whose marks then play here too; false
+  // when it failed or saving is locked.
   bool Save();
 
   // Live reload: about once a second (show clock) the console looks at
@@ -94,6 +96,8 @@ class AuthorConsole {
   // read whole keeps the version that was playing, with a notice. Returns
   // true when something was reloaded.
   bool ReloadChangedFiles();
+  // Copies of changed show files are being made (ShowFiles::Update).
+  bool CopyingFiles() const { return files->Copying(); }
   // Notices of the show (reloads, files that failed), newest last; while
   // the console exists they are shown here instead of in a modal box.
   const std::deque<std::string>& Notices() const { return notices; }
@@ -107,6 +111,9 @@ class AuthorConsole {
   MainLoop& Loop() { return loop; }
 
  private:
+  int Presses(uint8_t vk) const;
+  void RestartShow();
+  bool ReadMarksFile(std::vector<ScriptMark>& read);
   bool ReloadMarks();
   bool TakeChangedShowFiles();
   struct RateSample {
@@ -123,7 +130,8 @@ class AuthorConsole {
   std::unique_ptr<ShowFiles> files;
   bool open = false;
   bool paused = false;
-  bool keyWasDown[kVirtualKeyCount] = {};
+  uint32_t pressesSeen[kVirtualKeyCount] = {};  // the input's keyPresses the console has acted on
+  uint32_t pressesNow[kVirtualKeyCount] = {};   // and those it acts on in this turn
   bool looping = false;
   uint32_t loopStart = 0;
   uint32_t loopEnd = 0;

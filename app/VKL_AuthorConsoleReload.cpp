@@ -22,31 +22,31 @@ bool AuthorConsole::ReloadChangedFiles() {
   return true;
 }
 
-// Each changed file that reads whole becomes the played version.
+// Each changed file that the player can use whole becomes the played
+// version; copies of changed files are made while the show goes on, so a
+// file is taken at a later poll than the one that saw it change.
 bool AuthorConsole::TakeChangedShowFiles() {
   bool taken = false;
-  for (const std::string& path : files->Changed()) {
-    std::string why;
-    if (files->Take(path, why)) {
-      AddNotice(path + " reloaded");
+  for (const ShowFiles::Outcome& outcome : files->Update()) {
+    if (outcome.taken) {
+      AddNotice(outcome.path + " reloaded");
       taken = true;
     } else {
-      AddNotice(path + " cannot be read whole (" + why + "): the version that was playing stays");
+      AddNotice(outcome.path + " cannot be read whole (" + outcome.why + "): the version that was playing stays");
     }
   }
   return taken;
 }
 
-// A file cut short (a tool still writing it) or refused keeps the marks
-// that were playing.
-bool AuthorConsole::ReloadMarks() {
+// The marks file as it is now, when it reads whole. A file cut short (a
+// tool still writing it), refused or gone keeps the marks that were playing.
+bool AuthorConsole::ReadMarksFile(std::vector<ScriptMark>& read) {
   if (marksStamp.size < 0) {
     AddNotice(std::string(kMarksFile) + " is gone: the marks that were playing stay");
     return false;
   }
   auto fresh = std::make_unique<ScriptMarkList>();
   fresh->LoadFile(kMarksFile);
-  std::vector<ScriptMark> read;
   fresh->CollectMarks(read);
   long long bytes = 0;
   for (const ScriptMark& mark : read) bytes += mark.fft.hasFftData ? kMarkMaxBytes : kMarkHeaderBytes;
@@ -54,7 +54,18 @@ bool AuthorConsole::ReloadMarks() {
     AddNotice(std::string(kMarksFile) + " cannot be read whole: the marks that were playing stay");
     return false;
   }
-  loop.engine->marks.ReplaceMarks(read, Position());
-  AddNotice(std::string(kMarksFile) + " reloaded: " + std::to_string(read.size()) + " marks");
+  return true;
+}
+
+// Another instance's save: its marks join this console's, whose unsaved
+// changes stay.
+bool AuthorConsole::ReloadMarks() {
+  std::vector<ScriptMark> read;
+  if (!ReadMarksFile(read)) return false;
+  loop.engine->marks.MergeFileMarks(read, Position());
+  std::string notice = std::string(kMarksFile) + " reloaded: " + std::to_string(read.size()) + " marks";
+  if (Marks().size() != read.size())
+    notice += "; with this console's unsaved changes " + std::to_string(marks.size()) + " play";
+  AddNotice(notice);
   return true;
 }

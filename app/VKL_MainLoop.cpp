@@ -38,6 +38,31 @@ double NextUpdateDue(const MainLoop& loop) {
   return loop.lastUpdateDue + 1000.0 / rate;
 }
 
+namespace {
+// The end of the music: true when the show is to quit; in loop mode the
+// show starts again.
+bool EndOfMusic(MainLoop& loop) {
+  if (!loop.restartShow) return loop.engine->CheckMusicEnd();
+  SoundSys& sound = loop.engine->soundSys;
+  const bool quit = sound.PollEnd();
+  if (sound.Ended()) loop.restartShow(loop.restartShowUser);
+  return quit;
+}
+
+// The keys the engine records this frame (while the loop records keys):
+// those held, and those pressed since the last frame even when they were
+// let go already. Presses while keys are not recorded are passed over.
+void RecordKeys(MainLoop& loop) {
+  bool keys[kVirtualKeyCount];
+  const WindowInput& input = *loop.input;
+  for (int k = 0; k < kVirtualKeyCount; ++k) {
+    keys[k] = input.keyDown[k] || input.keyPresses[k] != loop.keyPressesSeen[k];
+    loop.keyPressesSeen[k] = input.keyPresses[k];
+  }
+  if (loop.recordKeys) loop.engine->RecordKeys(keys);
+}
+}  // namespace
+
 void RunUpdateTurn(MainLoop& loop, double now) {
   const double due = NextUpdateDue(loop);
   const int rate = loop.engine->updateRate;
@@ -45,7 +70,7 @@ void RunUpdateTurn(MainLoop& loop, double now) {
   // again from this turn. Otherwise the next pass keeps the show's phase. The
   // slack absorbs rounding when a turn is late by exactly one period.
   const bool behind = rate <= 0 || now - due > 1000.0 / rate + kDueSlackMs;
-  if (loop.engine->CheckMusicEnd()) loop.quitRequested = true;
+  if (EndOfMusic(loop)) loop.quitRequested = true;
   loop.engine->UpdatePass();
   loop.lastUpdateDue = behind ? now : due;
   loop.updatesStarted = true;
@@ -86,7 +111,7 @@ bool RunLoopTurn(MainLoop& loop) {
   if (loop.frameReady) loop.frameReady(loop.frameReadyUser);
   if (loop.presentFrames) DisplaySwapBuffers();
   if (loop.afterPresent) loop.afterPresent(loop.afterPresentUser);
-  if (loop.recordKeys) engine.RecordKeys(loop.input->keyDown);
+  RecordKeys(loop);
   const double now = ClockTicks();
   if (!loop.showHeld && now >= NextUpdateDue(loop)) RunUpdateTurn(loop, now);
   return !loop.quitRequested;

@@ -49,6 +49,15 @@ struct MainLoop {
   // where the front buffer of a window that is never shown may not (Wine).
   void (*frameReady)(void* user) = nullptr;
   void* frameReadyUser = nullptr;
+  // In loop mode the end of the music starts the show again: the engine's
+  // own restart (DemoEngine::CheckMusicEnd), or this one when it is set (the
+  // author's console restarts from its own copies of the show's files).
+  void (*restartShow)(void* user) = nullptr;
+  void* restartShowUser = nullptr;
+
+  // Key-down events the engine's recording has seen (WindowInput::keyPresses):
+  // a key pressed and let go between two frames still records its mark.
+  uint32_t keyPressesSeen[kVirtualKeyCount] = {};
 };
 
 // Readies the loop for its first turn: clears colour and depth once and

@@ -4,61 +4,31 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 
-#include "engine/VKL_Config.h"
-#include "fx2d/VKL_V2DReader.h"
+#include "app/VKL_ShowFileCheck.h"
 #include "platform/VKL_FileWrite.h"
 #include "platform/VKL_Paths.h"
 #include "platform/VKL_RegularFile.h"
 #include "platform/VKL_TempFolder.h"
-#include "scene3d/VKL_Scene3D.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 constexpr const char* kShowFolder = "escena";
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
-
-bool EndsWith(const std::string& text, const char* end) {
-  const std::string e = end;
-  return text.size() >= e.size() && text.compare(text.size() - e.size(), e.size(), e) == 0;
-}
+constexpr const char* kFolderPrefix = "vesk-show-";
 
 // The kinds of file the show's build reads.
 bool IsShowFileName(const std::string& name) {
-  const std::string lower = Lower(name);
-  return EndsWith(lower, ".v3d") || EndsWith(lower, ".v2d") || EndsWith(lower, ".dat") || lower == "config.ini";
-}
-
-bool ContainerLoads(const std::string& path, std::string& why) {
-  V2DReader reader(path.c_str());
-  if (!reader.IsOpen()) {
-    why = reader.OpenFailure();
-    return false;
-  }
-  V2DRecord record;
-  int records = 0;
-  while (reader.NextRecord(&record, 0)) ++records;
-  if (reader.Problem()[0]) {
-    why = reader.Problem();
-    return false;
-  }
-  if (records == 0) {
-    why = "it holds no picture";
-    return false;
-  }
-  return true;
+  std::string lower = name;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  const auto endsWith = [&](const char* end) { return lower.size() >= std::strlen(end) && lower.ends_with(end); };
+  return endsWith(".v3d") || endsWith(".v2d") || endsWith(".dat") || lower == "config.ini";
 }
 
 // Renames a file over another; false with the reason in `why`.
 bool Replace(const std::string& from, const std::string& to, std::string& why) {
   const int error = RenameFile(from.c_str(), to.c_str());
-  if (error != 0) why = std::strerror(error);
+  if (error != 0) why = "it cannot be put in place of " + to + ": " + std::strerror(error);
   return error == 0;
 }
 
@@ -69,49 +39,47 @@ bool CopyInto(const std::string& from, const std::string& to, std::string& why) 
   fs::create_directories(PathFromUtf8(to).parent_path(), error);
   const std::string staged = to + ".new";
   if (!error) fs::copy_file(PathFromUtf8(from), PathFromUtf8(staged), fs::copy_options::overwrite_existing, error);
-  if (error) why = error.message();
-  return !error && Replace(staged, to, why);
+  if (error) {
+    why = "it cannot be copied to " + staged + ": " + error.message();
+    return false;
+  }
+  return Replace(staged, to, why);
+}
+
+// Why a file of `bytes` bytes is larger than the player reads as `path`; empty when it is not.
+std::string TooLarge(const std::string& path, int64_t bytes) {
+  const long long largest = LargestShowFile(path);
+  if (bytes <= largest) return {};
+  return "it is " + std::to_string(bytes) + " bytes; the player reads at most " + std::to_string(largest) +
+         " bytes there";
 }
 }  // namespace
 
-bool ShowFileLoads(const std::string& path, std::string& why) {
-  const std::string lower = Lower(path);
-  if (EndsWith(lower, ".v3d")) {
-    auto scene = std::make_unique<Scene3D>();
-    scene->SceneLoad(path.c_str());
-    why = scene->LoadFault();
-    return why.empty();
-  }
-  if (EndsWith(lower, ".v2d")) return ContainerLoads(path, why);
-  FileRefusal refusal;
-  if (EndsWith(lower, ".ini")) {
-    ShowConfig config;
-    if (ReadConfigFile(path.c_str(), config, &refusal)) return true;
-  } else if (FILE* file = OpenRegularFile(path.c_str(), 1ll << 30, &refusal)) {
-    std::fclose(file);
-    return true;
-  }
-  why = refusal.text;
-  return false;
-}
-
 ShowFiles::ShowFiles(const std::string& musicFile) : musicFile(musicFile) {
-  folder = MakePrivateTempFolder("vesk-show-");
+  RemoveOrphanedTempFolders(kFolderPrefix);
+  folder = MakeProcessTempFolder(kFolderPrefix);
   if (folder.empty()) return;
   for (const std::string& path : ListShowFiles()) {
+    Track(path);
     std::error_code error;
+    if (!fs::is_regular_file(PathFromUtf8(path), error)) continue;
+    // Not copied: the player refuses it anyway, and the show goes without it.
+    if (const std::string why = TooLarge(path, stamps[path].size); !why.empty()) {
+      refusedAtStart.push_back({path, false, why});
+      continue;
+    }
     std::string why;
-    if (fs::is_regular_file(PathFromUtf8(path), error) && !CopyInto(path, folder + "/" + path, why)) {
+    if (!CopyInto(path, folder + "/" + path, why)) {
       // Without a whole copy of every file the show cannot be read from it.
       fs::remove_all(PathFromUtf8(folder), error);
       folder.clear();
       return;
     }
-    Track(path);
   }
 }
 
 ShowFiles::~ShowFiles() {
+  if (copying.valid()) copying.wait();
   std::error_code error;
   if (!folder.empty()) fs::remove_all(PathFromUtf8(folder), error);
 }
@@ -142,21 +110,54 @@ std::vector<std::string> ShowFiles::Changed() {
   return changed;
 }
 
-bool ShowFiles::Take(const std::string& path, std::string& why) {
-  if (StampOf(path.c_str()).size < 0) {
-    why = "it is gone";
-    return false;
+// Runs on the copying thread: touches nothing but the files.
+std::vector<ShowFiles::Copied> ShowFiles::CopyAll(std::vector<std::string> paths, std::string staging) {
+  std::vector<Copied> copied;
+  for (const std::string& path : paths) {
+    std::string why;
+    CopyInto(path, staging + "/" + path, why);
+    copied.push_back({path, why});
   }
-  if (folder.empty()) {
-    why = "there is no copy of the show to play it from";
-    return false;
+  return copied;
+}
+
+std::vector<ShowFiles::Outcome> ShowFiles::Update() {
+  std::vector<Outcome> outcomes;
+  outcomes.swap(refusedAtStart);
+  if (copying.valid()) {
+    if (copying.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return outcomes;
+    for (const Copied& copied : copying.get()) {
+      // Changed again while it was copied: the next call copies it anew.
+      if (StampOf(copied.path.c_str()) != stamps[copied.path]) continue;
+      outcomes.push_back(Take(copied));
+    }
   }
-  // The file as it is now, read where it will be played from: a tool still
-  // writing it cannot change it between the check and the copy.
-  const std::string staging = folder + "/staging";
-  if (!CopyInto(path, staging + "/" + path, why)) return false;
-  ReadRelativePathsFrom(staging.c_str());
-  const bool loads = ShowFileLoads(path, why);
+  std::vector<std::string> toCopy;
+  for (const std::string& path : Changed()) {
+    const int64_t size = stamps[path].size;
+    if (size < 0) {
+      outcomes.push_back({path, false, "it is gone"});
+    } else if (folder.empty()) {
+      outcomes.push_back({path, false, "there is no copy of the show to play it from"});
+    } else if (std::string why = TooLarge(path, size); !why.empty()) {
+      outcomes.push_back({path, false, why});
+    } else {
+      toCopy.push_back(path);
+    }
+  }
+  if (!toCopy.empty()) copying = std::async(std::launch::async, CopyAll, std::move(toCopy), Staging());
+  return outcomes;
+}
+
+// The copy is read where it will be played from: a tool still writing the
+// file cannot change it between the check and the play.
+ShowFiles::Outcome ShowFiles::Take(const Copied& copied) {
+  Outcome outcome{copied.path, false, copied.why};
+  if (!copied.why.empty()) return outcome;
+  const std::string staged = Staging() + "/" + copied.path;
+  ReadRelativePathsFrom(Staging().c_str());
+  const bool loads = ShowFileLoads(copied.path, outcome.why);
   ReadRelativePathsFrom(nullptr);
-  return loads && Replace(staging + "/" + path, folder + "/" + path, why);
+  outcome.taken = loads && Replace(staged, folder + "/" + copied.path, outcome.why);
+  return outcome;
 }

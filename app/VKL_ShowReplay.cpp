@@ -56,9 +56,10 @@ void ReplayShowTo(MainLoop& loop, const ShowBuild& build, const std::vector<Scri
   AudioUseVirtual(true);
   const bool locked = engine.marks.SaveLocked();
   const std::string refusal = engine.marks.LoadRefusal();
+  const std::vector<ScriptMark> fileBase = engine.marks.FileBase();
   RebuildShow(engine, build);
   engine.marks.ReplaceMarks(marks, 0);
-  engine.marks.RestoreSaveGuards(locked, refusal.c_str());
+  engine.marks.RestoreFileState(locked, refusal.c_str(), fileBase);
 
   // The loop's schedule starts again as at the show's first turn.
   const bool held = loop.showHeld;

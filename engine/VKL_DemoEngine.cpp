@@ -204,10 +204,14 @@ void DemoEngine::DrawSecondScene() {
   second.DrawScene();
 }
 
-void DemoEngine::ResetShowState() {
+void DemoEngine::ResetShowState(const std::vector<ScriptMark>* timeline) {
   // The timeline starts again from its first mark, whatever the start position.
-  marks.ClearMarks();
-  marks.LoadFile(kMarksFile);
+  if (timeline) {
+    marks.ReplaceMarks(*timeline, 0);
+  } else {
+    marks.ClearMarks();
+    marks.LoadFile(kMarksFile);
+  }
   for (bool& on : flashOn) on = false;
   for (int slot = 0; slot < kScenesResetOnLoop; ++slot) scenes[slot].currentFrame = 0.0f;
   if (useMusic) soundSys.OpenAndPlay(musicFile, kMusicDataOffset);

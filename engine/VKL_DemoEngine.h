@@ -58,8 +58,9 @@ class DemoEngine {
   // them behind.
   void ReleaseGLObjects();
 
-  // Returns the show to its opening state when a looping show restarts.
-  void ResetShowState();
+  // Returns the show to its opening state when a looping show restarts,
+  // the marks read from the file again, or made `timeline` when given.
+  void ResetShowState(const std::vector<ScriptMark>* timeline = nullptr);
 
   // Performs one action of the action table: as a replayed mark, or as the
   // variant the authoring keyboard performs right after recording it.

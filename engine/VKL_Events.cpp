@@ -1,12 +1,15 @@
 #include "engine/VKL_Events.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "engine/VKL_ByteReader.h"
+#include "engine/VKL_MarksMerge.h"
+#include "platform/VKL_FileLock.h"
 #include "platform/VKL_FileCase.h"
 #include "platform/VKL_FileWrite.h"
 #include "platform/VKL_Notify.h"
@@ -25,7 +28,29 @@ void ClearFft(FftRecord& fft) {
 constexpr size_t kPathCapacity = 1024;
 
 bool ValidAction(int action) { return action >= 0 && action < kMarkCapacity; }
+
+// Every whole record of the marks file at `path`, in file order, up to one
+// more than a table holds (so a file that holds too many can be told). False
+// when the file is missing or refused, with the reason in `refusal`.
+bool ReadMarksFile(const char* path, std::vector<ScriptMark>& marks, FileRefusal& refusal) {
+  marks.clear();
+  FILE* file = OpenRegularFile(path, kMaxMarksFileBytes, &refusal);
+  if (!file) return false;
+  ByteReader reader(file);
+  ScriptMark mark;
+  while (marks.size() <= static_cast<size_t>(kMarkCapacity) && ReadMarkRecord(reader, mark)) marks.push_back(mark);
+  std::fclose(file);
+  return true;
+}
 }  // namespace
+
+std::string MarksLockPath(const char* path) {
+  std::string lock = path;
+  const size_t name = lock.find_last_of("/\\") + 1;  // 0 when there is no folder
+  for (size_t i = name; i < lock.size(); ++i)
+    lock[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(lock[i])));
+  return lock + ".lock";
+}
 
 size_t EncodeMarkRecord(uint32_t position, int32_t action, const FftRecord& fft, uint8_t* out) {
   PutU32(out, position);
@@ -86,39 +111,39 @@ void ScriptMarkList::LoadFile(const char* path) {
   char resolved[kPathCapacity];
   if (ResolveFileNameCase(path, resolved, sizeof resolved)) path = resolved;
   FileRefusal refusal;
-  FILE* file = OpenRegularFile(path, kMaxMarksFileBytes, &refusal);
-  if (!file && refusal.missing) file = OpenFileStream(path, "wb+");
+  std::vector<ScriptMark> read;
+  const bool opened = ReadMarksFile(path, read, refusal);
+  if (!opened && refusal.missing) {
+    if (FILE* created = OpenFileStream(path, "wb+")) std::fclose(created);
+  }
   refusalsSaid = 0;
   saveRefusal[0] = '\0';
-  if (!file && !refusal.missing) {
+  if (!opened && !refusal.missing) {
     std::snprintf(saveRefusal, sizeof saveRefusal, "%s: %s", path, refusal.text);
     NotifyFileProblem("ScriptMarks Loading ERROR", "ScriptMarks Can't be loaded.", path, refusal.text,
                       NotifyKind::Information);
   }
+  if (read.size() > static_cast<size_t>(kMarkCapacity)) {
+    SayRefused(kFileTooLong, "more than 4096 marks in the file; the rest are not played, and a save is refused");
+    std::snprintf(saveRefusal, sizeof saveRefusal, "%s: it holds more than 4096 marks; a save would drop the rest",
+                  path);
+    read.resize(kMarkCapacity);
+  }
   int count = 0;
-  if (file) {
-    ByteReader reader(file);
-    ScriptMark mark;
-    while (ReadMarkRecord(reader, mark)) {
-      if (count == kMarkCapacity) {
-        SayRefused(kFileTooLong, "more than 4096 marks in the file; the rest are not played, and a save is refused");
-        std::snprintf(saveRefusal, sizeof saveRefusal, "%s: it holds more than 4096 marks; a save would drop the rest",
-                      path);
-        break;
-      }
-      if (!ValidAction(mark.action))
-        SayRefused(kBadLoadedAction, "a mark with an action number outside 0-4095 is kept but never performed");
-      positions[count] = mark.position;
-      actions[count] = mark.action;
-      fftRecords[count] = mark.fft;
-      ++count;
-    }
-    std::fclose(file);
+  for (const ScriptMark& mark : read) {
+    if (!ValidAction(mark.action))
+      SayRefused(kBadLoadedAction, "a mark with an action number outside 0-4095 is kept but never performed");
+    positions[count] = mark.position;
+    actions[count] = mark.action;
+    fftRecords[count] = mark.fft;
+    ++count;
   }
   loadedCount = count;
   SortLoadedMarks();
   cursor = 0;
   loaded = true;
+  fileBase.clear();
+  for (int i = 0; i < loadedCount; ++i) fileBase.push_back({positions[i], actions[i], fftRecords[i]});
   if (keepRecorded) return;
   newCount = 0;
   for (FftRecord& fft : newFftRecords) fft.fftData[0] = -1.0f;
@@ -214,9 +239,17 @@ void ScriptMarkList::CollectMarks(std::vector<ScriptMark>& out) const {
   }
 }
 
-void ScriptMarkList::RestoreSaveGuards(bool locked, const char* refusal) {
+void ScriptMarkList::RestoreFileState(bool locked, const char* refusal, const std::vector<ScriptMark>& base) {
   saveLocked = locked;
   std::snprintf(saveRefusal, sizeof saveRefusal, "%s", refusal);
+  fileBase = base;
+}
+
+void ScriptMarkList::MergeFileMarks(const std::vector<ScriptMark>& fileMarks, uint32_t resumeAt) {
+  std::vector<ScriptMark> mine;
+  CollectMarks(mine);
+  ReplaceMarks(MergeMarks(fileBase, mine, fileMarks), resumeAt);
+  fileBase = fileMarks;
 }
 
 void ScriptMarkList::ReplaceMarks(const std::vector<ScriptMark>& marks, uint32_t resumeAt) {
@@ -321,36 +354,62 @@ struct SavingFile {
     RemoveFile(temporary);
   }
 };
-}  // namespace
 
-bool ScriptMarkList::WriteMarks(FILE* file, FILE* log) const {
+// Writes `marks` and logs each, a mark this list added as new.
+bool WriteMarks(FILE* file, FILE* log, const std::vector<ScriptMark>& marks, const std::vector<bool>& added) {
   bool ok = true;
-  if (!loaded) {
-    for (int i = 0; i < cursor; ++i) {
-      ok = ok && WriteRecord(file, positions[i], actions[i], fftRecords[i]);
-      LogOld(log, positions[i], actions[i], fftRecords[i]);
-    }
-    return ok;
-  }
-  // Merge by position; on equal positions the loaded mark goes first. Marks
-  // at position 0 are free slots and are not written.
-  int i = 0, j = 0;
-  while (i < loadedCount || j < newCount) {
-    if (i < loadedCount && (j >= newCount || positions[i] <= newPositions[j])) {
-      if (positions[i] != 0) {
-        ok = ok && WriteRecord(file, positions[i], actions[i], fftRecords[i]);
-        LogOld(log, positions[i], actions[i], fftRecords[i]);
-      }
-      ++i;
-    } else {
-      if (newPositions[j] != 0) {
-        ok = ok && WriteRecord(file, newPositions[j], newActions[j], newFftRecords[j]);
-        LogNew(log, newPositions[j], newActions[j], newFftRecords[j]);
-      }
-      ++j;
-    }
+  for (size_t i = 0; i < marks.size(); ++i) {
+    const ScriptMark& m = marks[i];
+    ok = ok && WriteRecord(file, m.position, m.action, m.fft);
+    if (added[i])
+      LogNew(log, m.position, m.action, m.fft);
+    else
+      LogOld(log, m.position, m.action, m.fft);
   }
   return ok;
+}
+}  // namespace
+
+// What a save writes: without a loaded file, the table in index order;
+// after a LoadFile, the file as it is now merged with this list's changes
+// since (marks at position 0 are free slots and are not written). False
+// with the reason when the file cannot be read whole or the merge does not
+// fit a table.
+bool ScriptMarkList::MarksToWrite(const char* path, std::vector<ScriptMark>& marks, std::vector<bool>& added,
+                                  char* reason, size_t reasonBytes) const {
+  if (!loaded) {
+    marks.clear();
+    for (int i = 0; i < cursor; ++i) marks.push_back({positions[i], actions[i], fftRecords[i]});
+    added.assign(marks.size(), false);
+    return true;
+  }
+  std::vector<ScriptMark> theirs;
+  FileRefusal refusal;
+  if (!ReadMarksFile(path, theirs, refusal) && !refusal.missing) {
+    std::snprintf(reason, reasonBytes, "%s: %s; the file is kept as it was", path, refusal.text);
+    return false;
+  }
+  std::stable_sort(theirs.begin(), theirs.end(),
+                   [](const ScriptMark& a, const ScriptMark& b) { return a.position < b.position; });
+  std::vector<ScriptMark> mine;
+  CollectMarks(mine);
+  std::vector<bool> mergedAdded;
+  const std::vector<ScriptMark> merged = MergeMarks(fileBase, mine, theirs, &mergedAdded);
+  marks.clear();
+  added.clear();
+  for (size_t i = 0; i < merged.size(); ++i) {
+    if (merged[i].position == 0) continue;
+    marks.push_back(merged[i]);
+    added.push_back(mergedAdded[i]);
+  }
+  if (marks.size() > static_cast<size_t>(kMarkCapacity)) {
+    std::snprintf(reason, reasonBytes,
+                  "%s: with the marks saved there meanwhile the file would hold %zu marks, more than 4096; "
+                  "the file is kept as it was",
+                  path, marks.size());
+    return false;
+  }
+  return true;
 }
 
 bool ScriptMarkList::SaveFile(const char* path) {
@@ -362,22 +421,33 @@ bool ScriptMarkList::SaveFile(const char* path) {
   if (saveRefusal[0]) {
     std::snprintf(reason, sizeof reason, "%s; the file is kept as it was", saveRefusal);
   } else {
-    SavingFile data;
-    SavingFile log;
-    if (data.Open(path, "wb")) {
-      const bool logOpen = log.Open(kMarksLogFile, "w");
-      errno = 0;
-      const bool written = WriteMarks(data.file, logOpen ? log.file : nullptr);
-      saved = data.Commit(path, written);
-      if (saved && logOpen && !log.Commit(kMarksLogFile, true))
-        std::fprintf(stderr, "vesk: action marks: %s cannot be written: %s; the previous log is kept\n",
-                     kMarksLogFile, std::strerror(log.error));
-      if (!saved && logOpen) log.Abandon();
+    const std::string lockPath = MarksLockPath(path);
+    const FileLock lock(lockPath.c_str());  // another instance's save waits until this one is done
+    std::vector<ScriptMark> marks;
+    std::vector<bool> added;
+    if (!lock.Held()) {
+      std::snprintf(reason, sizeof reason, "%s: its lock %s cannot be taken: %s; the file is kept as it was", path,
+                    lockPath.c_str(), std::strerror(lock.Error()));
+    } else if (MarksToWrite(path, marks, added, reason, sizeof reason)) {
+      SavingFile data;
+      SavingFile log;
+      if (data.Open(path, "wb")) {
+        const bool logOpen = log.Open(kMarksLogFile, "w");
+        errno = 0;
+        const bool written = WriteMarks(data.file, logOpen ? log.file : nullptr, marks, added);
+        saved = data.Commit(path, written);
+        if (saved && logOpen && !log.Commit(kMarksLogFile, true))
+          std::fprintf(stderr, "vesk: action marks: %s cannot be written: %s; the previous log is kept\n",
+                       kMarksLogFile, std::strerror(log.error));
+        if (!saved && logOpen) log.Abandon();
+      }
+      std::snprintf(reason, sizeof reason, "%s: %s", path, std::strerror(data.error));
     }
-    std::snprintf(reason, sizeof reason, "%s: %s", path, std::strerror(data.error));
   }
   if (saved) {
     keepRecorded = false;
+    // What this list has is on disk now: later changes are measured from it.
+    if (loaded) CollectMarks(fileBase);
     return true;
   }
   keepRecorded = loaded && newCount > 0;

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 class ByteReader;
@@ -62,7 +63,12 @@ class ScriptMarkList {
   // Writes the marks beside the file, flushes them to disk and renames over
   // it, so a failed save leaves the previous file as it was and removes its
   // temporary; logs every mark to EVENTS_save.log, replaced the same way.
-  // False, with a notice naming the path and the reason, when it failed.
+  // After a LoadFile the marks written are the file as it is at that moment
+  // merged with what this list changed since it last read or wrote the
+  // file (MergeMarks), so marks another instance saved meanwhile stay; the
+  // file's lock (MarksLockPath) is held from the read to the rename, so two
+  // saves never interleave. False, with a notice naming the path and the
+  // reason, when it failed.
   bool SaveFile(const char* path);
   // Fires the next loaded mark the music has passed; a mark whose action is
   // out of range is passed over without making anything pending.
@@ -80,11 +86,19 @@ class ScriptMarkList {
   // pending; the replay goes on with the first mark the music at `resumeAt`
   // has not passed yet. The author's console edits the timeline with it.
   void ReplaceMarks(const std::vector<ScriptMark>& marks, uint32_t resumeAt);
+  // Takes the marks file as another instance left it (`fileMarks`, read
+  // whole, in position order) without losing what this list changed since
+  // it last read or wrote the file: the timeline becomes their merge
+  // (MergeMarks), replayed from `resumeAt` as ReplaceMarks does.
+  void MergeFileMarks(const std::vector<ScriptMark>& fileMarks, uint32_t resumeAt);
+  // The timeline as it was when this list last read the file or wrote it:
+  // what its unsaved changes are measured against.
+  const std::vector<ScriptMark>& FileBase() const { return fileBase; }
 
   void SetSaveLocked(bool locked) { saveLocked = locked; }
-  // Puts back a save lock and a refusal to save (LoadRefusal) that another
-  // list had: a show built again keeps them.
-  void RestoreSaveGuards(bool locked, const char* refusal);
+  // Puts back a save lock, a refusal to save (LoadRefusal) and the file base
+  // (FileBase) that another list had: a show built again keeps them.
+  void RestoreFileState(bool locked, const char* refusal, const std::vector<ScriptMark>& base);
   bool SaveLocked() const { return saveLocked; }
   // Why the file last loaded was refused (empty: it was read).
   const char* LoadRefusal() const { return saveRefusal; }
@@ -97,8 +111,8 @@ class ScriptMarkList {
   const FftRecord& FftAt(int index) const { return fftRecords[index]; }
 
  private:
-  bool WriteMarks(FILE* file, FILE* log) const;
-  bool WriteLog() const;
+  bool MarksToWrite(const char* path, std::vector<ScriptMark>& marks, std::vector<bool>& added, char* reason,
+                    size_t reasonBytes) const;
   void SortLoadedMarks();
   void MakePending(int index);
   enum Refusal : uint8_t { kBadLoadedAction = 1, kFileTooLong = 2, kBadRecordedAction = 4, kRecordingFull = 8 };
@@ -121,4 +135,10 @@ class ScriptMarkList {
   // Why the file last loaded must not be saved over (empty: it may be).
   char saveRefusal[1200];
   bool keepRecorded;  // the last save failed: the recorded marks are not on disk
+  std::vector<ScriptMark> fileBase;  // see FileBase
 };
+
+// The lock file that saves of the marks file at `path` take: beside it,
+// named after it in lower case, since the show's file system may not tell
+// letter cases apart ("escena/actions.bin.lock").
+std::string MarksLockPath(const char* path);

@@ -22,7 +22,9 @@ void ApplyWindowEvent(const SDL_WindowEvent& event, WindowInput& input) {
 
 void SetKey(const SDL_KeyboardEvent& event, bool down, WindowInput& input) {
   const uint8_t vk = VirtualKeyFromSdlKey(event.keysym.sym);
-  if (vk != 0) input.keyDown[vk] = down;
+  if (vk == 0) return;
+  input.keyDown[vk] = down;
+  if (down && !event.repeat) ++input.keyPresses[vk];
 }
 }  // namespace
 

@@ -62,7 +62,11 @@ void NotifyFileProblem(const char* caption, const char* text, const char* path, 
   if (oncePerFile && !reportedFiles.insert(path).second) return;
   std::fprintf(stderr, "%s: %s (%s: %s)\n", caption, text, path, why);
   std::fflush(stderr);
-  Show(caption, text, kind);
+  // The box shows the text as written; a redirect lists the file and why too.
+  if (redirect)
+    redirect(caption, (std::string(text) + " (" + path + ": " + why + ")").c_str(), redirectUser);
+  else
+    Show(caption, text, kind);
 }
 
 bool AskYesNo(const char* caption, const char* text) {

@@ -14,8 +14,8 @@ void Notify(const char* caption, const char* text, NotifyKind kind);
 void NotifyRepeated(const char* caption, const char* text, NotifyKind kind);
 
 // A file that cannot be read: the box shows `text` as written, the stderr
-// line also names the file and why ("escena/gr1.v2d: No such file or
-// directory"). Between NotifyFileProblemsOnce(true) and (false) each path is
+// line and the redirect also name the file and why ("escena/gr1.v2d: No
+// such file or directory"). Between NotifyFileProblemsOnce(true) and (false) each path is
 // reported once, however many owners ask for it (the show's build).
 void NotifyFileProblem(const char* caption, const char* text, const char* path, const char* why, NotifyKind kind);
 void NotifyFileProblemsOnce(bool on);

@@ -11,6 +11,9 @@
 #include "scene3d/VKL_SceneObject.h"
 #include "scene3d/VKL_SceneRecords.h"
 
+// The largest scene file read: the main scene file also carries the music.
+constexpr long long kMaxSceneFileBytes = 1ll << 30;
+
 // One loaded V3D scene: objects, materials, cameras, lights and paths, and
 // the per-scene settings the render pass reads. The arrays are sized by the
 // file when it is read; the scene owns them and frees them when it is

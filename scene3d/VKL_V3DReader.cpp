@@ -601,9 +601,8 @@ void Scene3D::SceneLoad(const char* fileName) {
   loopStartFrame = 0;
   currentFrame = 0.0f;
 
-  // The main scene file also carries the music, hence the generous limit.
   FileRefusal refusal;
-  FILE* file = OpenRegularFile(fileName, 1ll << 30, &refusal);
+  FILE* file = OpenRegularFile(fileName, kMaxSceneFileBytes, &refusal);
   if (!file) {
     std::snprintf(loadFault, sizeof loadFault, "V3D Scene File Not Founde.");
     NotifyFileProblem(kCaption, "V3D Scene File Not Founde.", fileName, refusal.text, NotifyKind::Information);

@@ -8,9 +8,11 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/VKL_CaptureSteps.h"
+#include "engine/VKL_ActionKeys.h"
 #include "engine/VKL_Config.h"
 #include "platform/VKL_Audio.h"
 #include "platform/VKL_Clock.h"
@@ -157,8 +159,17 @@ class AuthorConsoleTest : public testing::Test {
     Restep();
   }
 
+  // Live reload as the console's polls make it: until the copies of the
+  // changed show files are made and checked.
+  bool Reload() {
+    const bool reloaded = console->ReloadChangedFiles();
+    while (console->CopyingFiles()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return console->ReloadChangedFiles() || reloaded;
+  }
+
   void Press(uint8_t key) {
     input.keyDown[key] = true;
+    ++input.keyPresses[key];
     console->AfterTurn();
     input.keyDown[key] = false;
     console->AfterTurn();
@@ -411,7 +422,7 @@ TEST_F(AuthorConsoleTest, LiveReloadOfMarksAndConfigKeepsThePositionAndABrokenFi
     std::ofstream file(kConfigFile, std::ios::binary | std::ios::trunc);
     file << config;
   }
-  EXPECT_TRUE(console->ReloadChangedFiles());
+  EXPECT_TRUE(Reload());
   EXPECT_FALSE(engine->playMarks);
   EXPECT_EQ(console->Notices().back(), std::string(kConfigFile) + " reloaded");
   EXPECT_EQ(console->Position(), before);
@@ -419,13 +430,50 @@ TEST_F(AuthorConsoleTest, LiveReloadOfMarksAndConfigKeepsThePositionAndABrokenFi
     std::ofstream file(kConfigFile, std::ios::binary | std::ios::trunc);
     file << "RENDERACTIONS: 1\n" << std::string(kMaxConfigBytes, '#');
   }
-  EXPECT_FALSE(console->ReloadChangedFiles());
+  EXPECT_FALSE(Reload());
   EXPECT_FALSE(engine->playMarks);
   EXPECT_NE(console->Notices().back().find("the version that was playing stays"), std::string::npos);
   // A seek builds the show again from the version that plays, not the broken one.
   SeekToFrame(3);
   EXPECT_FALSE(engine->playMarks);
   EXPECT_GT(position, 0u);
+}
+
+// Two engines on one show, each with marks it has not saved: the console
+// takes the other's save without dropping its own changes, and its save
+// writes both; the other, reloading (the Home key), plays them all.
+TEST_F(AuthorConsoleTest, TwoEnginesOnOneShowKeepEachOthersUnsavedMarks) {
+  Run(3);
+  auto other = std::make_unique<DemoEngine>();
+  other->loadMarks = other->saveMarks = true;
+  other->PrepareTimeline(kMarksFile);
+  ASSERT_EQ(other->marks.LoadedCount(), 3);
+
+  engine->marks.RecordMark(BytesAt(0.9), 7);  // recorded here, not saved
+  console->Select(1);
+  ASSERT_TRUE(console->DeleteSelected());  // the flash, deleted here
+  other->marks.RecordMark(BytesAt(1.5), 14);
+  // What the Home key does there: save, then load the file again.
+  const auto home = [&] {
+    ASSERT_TRUE(other->marks.SaveFile("escena/Actions.bin"));
+    other->PrepareTimeline(kMarksFile);
+  };
+  home();
+
+  const std::vector<std::pair<uint32_t, int>> both = {
+      {BytesAt(0.31), 1}, {BytesAt(0.9), 7}, {BytesAt(1.13), 0}, {BytesAt(1.5), 14}};
+  EXPECT_TRUE(console->ReloadChangedFiles());
+  EXPECT_EQ(PositionsAndActions(console->Marks()), both);
+  ASSERT_TRUE(console->Save());
+  auto saved = std::make_unique<ScriptMarkList>();
+  saved->LoadFile(kMarksFile);
+  std::vector<ScriptMark> read;
+  saved->CollectMarks(read);
+  EXPECT_EQ(PositionsAndActions(read), both);
+  home();
+  other->marks.CollectMarks(read);
+  EXPECT_EQ(PositionsAndActions(read), both);
+  EXPECT_FALSE(console->ReloadChangedFiles() && PositionsAndActions(console->Marks()) != both);
 }
 
 // The pictures of a flash, as loaded.
@@ -453,7 +501,7 @@ TEST_F(AuthorConsoleTest, LiveReloadOfScenesAndPictureContainersKeepsThePosition
   // New versions, as an export writes them: other valid files copied over.
   fs::copy_file("escena/test02.v3d", "escena/fx01.v3d", fs::copy_options::overwrite_existing);
   fs::copy_file("escena/gr2.v2d", "escena/gr1.v2d", fs::copy_options::overwrite_existing);
-  EXPECT_TRUE(console->ReloadChangedFiles());
+  EXPECT_TRUE(Reload());
   EXPECT_EQ(console->Position(), position);
   EXPECT_EQ(engine->scenes[1].objectCount, test02Objects);
   EXPECT_EQ(FlashPicture(engine->flashes[kFlashSlot]), gr2);
@@ -469,7 +517,7 @@ TEST_F(AuthorConsoleTest, LiveReloadOfScenesAndPictureContainersKeepsThePosition
   // Cut short while a tool writes them: refused, the new versions stay.
   fs::resize_file("escena/fx01.v3d", fs::file_size("escena/fx01.v3d") / 2);
   fs::resize_file("escena/gr1.v2d", 40);
-  EXPECT_FALSE(console->ReloadChangedFiles());
+  EXPECT_FALSE(Reload());
   size_t refused = 0;
   for (const std::string& notice : console->Notices())
     refused += notice.find("cannot be read whole") != std::string::npos &&
@@ -481,9 +529,113 @@ TEST_F(AuthorConsoleTest, LiveReloadOfScenesAndPictureContainersKeepsThePosition
   EXPECT_EQ(FlashPicture(engine->flashes[kFlashSlot]), gr2);
   // A file that is gone also keeps its version.
   fs::remove("escena/gr1.v2d");
-  EXPECT_FALSE(console->ReloadChangedFiles());
+  EXPECT_FALSE(Reload());
   SeekToFrame(23);
   EXPECT_EQ(FlashPicture(engine->flashes[kFlashSlot]), gr2);
+}
+
+// Files the player could open but not use whole, written over the show's
+// while it plays: each keeps the version that was playing, for later seeks
+// too, and the console's notice names the file and what is wrong with it.
+TEST_F(AuthorConsoleTest, AFileThePlayerCannotUseWholeKeepsThePlayingVersionAndSaysWhy) {
+  Run(24);  // 0.8 s: scene 1 with its lens flare, the flash on
+  const uint32_t position = console->Position();
+  const std::vector<uint8_t> glow(engine->scenes[0].rawPixels[0],
+                                  engine->scenes[0].rawPixels[0] + engine->scenes[0].rawBytes[0]);
+  ASSERT_FALSE(glow.empty());
+  const std::string config = FileBytes(kConfigFile);
+  struct Case {
+    const char* file;
+    std::string contents;  // empty with `from` set: a copy of that file
+    const char* from;
+    const char* why;  // in the notice
+  };
+  const Case cases[] = {
+      {kConfigFile, config.substr(0, 64), nullptr, "it does not set"},
+      {kConfigFile, "", nullptr, "it does not set KEYBOARD:, RENDERACTIONS:"},
+      {kConfigFile, std::string(300, '\x7f'), nullptr, "it does not set"},
+      {"escena/raw.dat", std::string(5000, 'g'), nullptr, "escena/raw.dat cannot be read whole ("},
+      {"escena/Lens.v2d", "", "escena/gr1.v2d", "a lens flare cannot use it"},
+      {"escena/part2.v2d", "", "escena/Lens.v2d", "a particle system"},
+      {"escena/gr1.v2d", "", "escena/Lens.v2d", "it holds 5 pictures; a flash takes 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.why);
+    const std::string before = FileBytes(c.file);
+    {
+      std::ofstream file(c.file, std::ios::binary | std::ios::trunc);
+      file << (c.from ? FileBytes(c.from) : c.contents);
+    }
+    EXPECT_FALSE(Reload());
+    const std::string& notice = console->Notices().back();
+    EXPECT_EQ(notice.rfind(std::string(c.file) + " cannot be read whole (", 0), 0u) << notice;
+    EXPECT_NE(notice.find(c.why), std::string::npos) << notice;
+    EXPECT_NE(notice.find("the version that was playing stays"), std::string::npos) << notice;
+    // The show as it played, also after a seek that builds it again.
+    SeekToFrame(23);
+    EXPECT_EQ(console->Position(), position);
+    EXPECT_TRUE(engine->soundSys.IsOpen());
+    EXPECT_TRUE(engine->playMarks);
+    EXPECT_EQ(engine->currentScene, 1);
+    EXPECT_EQ(std::vector<uint8_t>(engine->scenes[0].rawPixels[0],
+                                   engine->scenes[0].rawPixels[0] + engine->scenes[0].rawBytes[0]),
+              glow);
+    {
+      std::ofstream file(c.file, std::ios::binary | std::ios::trunc);
+      file << before;
+    }
+    EXPECT_TRUE(Reload());  // the good file again: taken
+  }
+}
+
+// A key pressed and let go before anyone looked at the keys (within one
+// batch of events, or while a replay ran) still counts, once per press.
+TEST_F(AuthorConsoleTest, EveryKeyPressCountsEvenWhenLetGoBeforeTheKeysWereLookedAt) {
+  engine->keyboardRecording = true;
+  ++input.keyPresses[static_cast<uint8_t>('1')];  // records action 0 when the console is closed
+  Run(1);
+  EXPECT_EQ(engine->marks.NewCount(), 1);
+  Run(1);
+  EXPECT_EQ(engine->marks.NewCount(), 1);  // one press, one mark
+
+  Press(kConsoleKey);
+  ASSERT_TRUE(console->IsOpen());
+  const uint32_t position = console->Position();
+  input.keyPresses[kVkRight] += 2;
+  input.keyPresses[kVkSpace] += 3;
+  console->AfterTurn();
+  EXPECT_TRUE(console->Paused());
+  const SoundSys& sound = engine->soundSys;
+  EXPECT_NEAR(sound.BytesToSeconds(console->Position()), sound.BytesToSeconds(position) + 2.0f, 0.001f);
+  input.keyPresses[kVkSpace] += 2;
+  console->AfterTurn();
+  EXPECT_TRUE(console->Paused());
+}
+
+// At the end of the music a looping show starts again from the console's
+// copies, with the timeline the console plays, even when the files in
+// escena/ are gone meanwhile.
+TEST_F(AuthorConsoleTest, TheShowLoopPlaysTheConsolesCopiesAndTimeline) {
+  engine->SetShowLoop(true);
+  console->Select(1);
+  ASSERT_TRUE(console->DeleteSelected());  // the flash, not saved
+  const auto timeline = PositionsAndActions(console->Marks());
+  fs::remove(kMarksFile);
+  fs::remove(kMusicFile);
+  uint32_t last = console->Position();
+  int frames = 0;
+  for (; frames < 200 && console->Position() >= last; ++frames) {
+    last = console->Position();
+    Run(1);
+  }
+  ASSERT_LT(frames, 200);  // the music ended and started again
+  EXPECT_TRUE(engine->soundSys.IsOpen());
+  EXPECT_EQ(PositionsAndActions(console->Marks()), timeline);
+  EXPECT_FALSE(fs::exists(kMarksFile));
+  Restep();
+  Run(20);
+  EXPECT_EQ(engine->currentScene, 1);  // the first mark fired again
+  EXPECT_EQ(engine->flashes[kFlashSlot].alpha, 0.0f);
 }
 
 ProgramRun RunVesk(const std::string& folder, const std::string& arguments) {

@@ -7,10 +7,12 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "engine/VKL_ByteReader.h"
 #include "engine/VKL_Events.h"
+#include "engine/VKL_MarksMerge.h"
 #include "support/ScratchDir.h"
 #include "tools/authoring/MarksWriter.h"
 
@@ -369,4 +371,134 @@ TEST(Marks, SaveAndLoadMeanOneFileWhateverTheLetterCase) {
   list->LoadFile("escena/actions.bin");
   EXPECT_EQ(list->LoadedCount(), 2);
   EXPECT_FALSE(std::filesystem::exists("escena/actions.bin"));
+}
+
+namespace {
+std::vector<std::pair<uint32_t, int>> PositionsAndActions(const std::vector<ScriptMark>& marks) {
+  std::vector<std::pair<uint32_t, int>> out;
+  for (const ScriptMark& m : marks) out.push_back({m.position, m.action});
+  return out;
+}
+
+std::vector<ScriptMark> Marks(const std::vector<std::pair<uint32_t, int>>& marks) {
+  std::vector<ScriptMark> out;
+  for (const auto& [position, action] : marks) out.push_back(MakeMark(position, action));
+  return out;
+}
+}  // namespace
+
+TEST(MarksMerge, TheFileKeepsWhatOthersDidAndTakesWhatThisInstanceAddedDeletedOrMoved) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<uint32_t, int>> base, mine, theirs, merged;
+    std::vector<bool> added;
+  };
+  const Case cases[] = {
+      {"both added",
+       {{10, 1}},
+       {{10, 1}, {30, 3}},
+       {{10, 1}, {20, 2}},
+       {{10, 1}, {20, 2}, {30, 3}},
+       {false, false, true}},
+      {"deleted here, added there",
+       {{10, 1}, {20, 2}},
+       {{20, 2}},
+       {{10, 1}, {20, 2}, {40, 4}},
+       {{20, 2}, {40, 4}},
+       {false, false}},
+      {"deleted there stays deleted",
+       {{10, 1}, {20, 2}},
+       {{10, 1}, {20, 2}, {25, 5}},
+       {{20, 2}},
+       {{20, 2}, {25, 5}},
+       {false, true}},
+      {"moved and action changed here",
+       {{10, 1}, {20, 2}},
+       {{15, 1}, {20, 7}},
+       {{10, 1}, {20, 2}, {50, 9}},
+       {{15, 1}, {20, 7}, {50, 9}},
+       {true, true, false}},
+      {"same position: the file's first", {}, {{20, 8}}, {{20, 2}}, {{20, 2}, {20, 8}}, {false, true}},
+      {"one of two copies deleted", {{10, 1}, {10, 1}}, {{10, 1}}, {{10, 1}, {10, 1}}, {{10, 1}}, {false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<bool> added;
+    const std::vector<ScriptMark> merged = MergeMarks(Marks(c.base), Marks(c.mine), Marks(c.theirs), &added);
+    EXPECT_EQ(PositionsAndActions(merged), c.merged);
+    EXPECT_EQ(added, c.added);
+  }
+  // An fft block makes a mark another one.
+  std::vector<ScriptMark> withFft = Marks({{10, 1}});
+  withFft[0].fft.hasFftData = 1;
+  for (float& v : withFft[0].fft.fftData) v = 2.0f;
+  const std::vector<ScriptMark> merged = MergeMarks(Marks({{10, 1}}), withFft, Marks({{10, 1}}));
+  ASSERT_EQ(merged.size(), 1u);
+  EXPECT_EQ(merged[0].fft.hasFftData, 1);
+}
+
+// Two instances of the show on one marks file, each saving and taking the
+// other's saves: no mark either recorded or deleted is lost or comes back.
+TEST(Marks, TwoInstancesOnOneFileKeepEachOthersMarks) {
+  ScratchDir dir;
+  dir.EnterIt();
+  auto a = LoadMarks("actions.bin", Marks({{100, 1}, {200, 2}}));
+  auto b = std::make_unique<ScriptMarkList>();
+  b->LoadFile("actions.bin");
+
+  a->RecordMark(150, 3);
+  ASSERT_TRUE(a->SaveFile("actions.bin"));
+  b->RecordMark(250, 4);
+  // B saves before it has seen A's save: A's mark stays.
+  ASSERT_TRUE(b->SaveFile("actions.bin"));
+  EXPECT_EQ(PositionsAndActions(ReadAll("actions.bin")),
+            (std::vector<std::pair<uint32_t, int>>{{100, 1}, {150, 3}, {200, 2}, {250, 4}}));
+
+  // A deletes the mark at 200 (as the console does) and takes B's save: B's
+  // mark joins, the deletion is kept, and A's save writes both.
+  std::vector<ScriptMark> edited;
+  a->CollectMarks(edited);
+  edited.erase(edited.begin() + 2);
+  a->ReplaceMarks(edited, 0);
+  a->MergeFileMarks(ReadAll("actions.bin"), 0);
+  std::vector<ScriptMark> playing;
+  a->CollectMarks(playing);
+  const std::vector<std::pair<uint32_t, int>> expected = {{100, 1}, {150, 3}, {250, 4}};
+  EXPECT_EQ(PositionsAndActions(playing), expected);
+  ASSERT_TRUE(a->SaveFile("actions.bin"));
+  EXPECT_EQ(PositionsAndActions(ReadAll("actions.bin")), expected);
+
+  // B, whose timeline still has the mark at 200, does not bring it back.
+  b->RecordMark(300, 5);
+  ASSERT_TRUE(b->SaveFile("actions.bin"));
+  EXPECT_EQ(PositionsAndActions(ReadAll("actions.bin")),
+            (std::vector<std::pair<uint32_t, int>>{{100, 1}, {150, 3}, {250, 4}, {300, 5}}));
+}
+
+// Saves racing each other (each holder on its own thread, locking the file
+// as another process would) all land: the file ends with every mark.
+TEST(Marks, SavesAtTheSameMomentNeverLoseAMark) {
+  ScratchDir dir;
+  dir.EnterIt();
+  constexpr int kRounds = 25;
+  std::string error;
+  ASSERT_TRUE(WriteMarksFile("actions.bin", {}, error)) << error;
+  auto record = [](uint32_t first) {
+    auto list = std::make_unique<ScriptMarkList>();
+    list->LoadFile("actions.bin");
+    for (int i = 0; i < kRounds; ++i) {
+      list->RecordMark(first + 2 * i, 1);
+      list->SaveFile("actions.bin");
+    }
+  };
+  std::thread one(record, 1000);
+  std::thread two(record, 1001);
+  one.join();
+  two.join();
+  std::vector<uint32_t> positions;
+  for (const ScriptMark& m : ReadAll("actions.bin")) positions.push_back(m.position);
+  std::vector<uint32_t> expected;
+  for (uint32_t p = 1000; p < 1000 + 2 * kRounds; ++p) expected.push_back(p);
+  EXPECT_EQ(positions, expected);
+  EXPECT_TRUE(std::filesystem::exists(MarksLockPath("Actions.bin")));
 }

@@ -65,6 +65,24 @@ TEST_F(EventPump, OneEventPerCallAndKeysHeldUntilReleased) {
   EXPECT_EQ(Pump(), PumpResult::None);
 }
 
+// A key pressed and let go in one batch leaves no key held, but its press
+// is counted; the repeats of a held key are not presses.
+TEST_F(EventPump, EveryPressIsCountedAndRepeatsAreNot) {
+  Key(SDL_KEYDOWN, SDLK_a);
+  Key(SDL_KEYUP, SDLK_a);
+  Key(SDL_KEYDOWN, SDLK_a);
+  SDL_Event repeat{};
+  repeat.type = SDL_KEYDOWN;
+  repeat.key.keysym.sym = SDLK_a;
+  repeat.key.repeat = 1;
+  SDL_PushEvent(&repeat);
+  Key(SDL_KEYUP, SDLK_a);
+  while (Pump() != PumpResult::None) {
+  }
+  EXPECT_FALSE(input.keyDown[0x41]);
+  EXPECT_EQ(input.keyPresses[0x41], 2u);
+}
+
 TEST_F(EventPump, InactiveOnlyWhileMinimised) {
   Window(SDL_WINDOWEVENT_MINIMIZED);
   Pump();

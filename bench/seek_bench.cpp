@@ -1,0 +1,153 @@
+// What a seek and a live reload of the author's console cost at 10, 90 and
+// 170 s into the sample show at 640 x 480: the show built again and
+// replayed unseen to the position (AuthorConsole::SeekTo), and the same
+// after a changed Config.ini is taken (ReloadChangedFiles). Each figure as
+// the process's CPU time over all threads (the software renderer's
+// included) and as wall time.
+#include "platform/VKL_GL.h"
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <ctime>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "app/VKL_AuthorConsole.h"
+#include "app/VKL_DisplayWindow.h"
+#include "app/VKL_SetupOptions.h"
+#include "app/VKL_Shell.h"
+#include "engine/VKL_Config.h"
+#include "engine/VKL_DemoEngine.h"
+#include "platform/VKL_Audio.h"
+#include "platform/VKL_Clock.h"
+#include "platform/VKL_Display.h"
+#include "platform/VKL_Notify.h"
+#include "tools/authoring/ShowMaker.h"
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
+double WallMs() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+bool OpenWindow() {
+  static const bool open = [] {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ClockUseVirtual(0);
+    AudioUseVirtual(true);
+    NotifyUseDialogs(false);
+    return OpenDisplayWindow(kShowTitle, kWidth, kHeight, 32, false);
+  }();
+  return open;
+}
+
+// The sample show, made once in a scratch folder; the process works inside it.
+bool EnterShow() {
+  static const bool made = [] {
+    const auto folder = std::filesystem::temp_directory_path() / "vesk-seek-bench";
+    std::filesystem::create_directories(folder);
+    std::string error;
+    if (!MakeShow(folder.string(), ShowOptions{}, error)) return false;
+    std::filesystem::current_path(folder);
+    return true;
+  }();
+  return made;
+}
+
+// The show started as the program starts it, with the console over it.
+struct ConsoleShow {
+  std::unique_ptr<DemoEngine> engine = std::make_unique<DemoEngine>();
+  WindowInput input;
+  MainLoop loop;
+  std::unique_ptr<AuthorConsole> console;
+
+  ConsoleShow() {
+    SetupOptions options;
+    options.fullScreen = false;
+    const ShowBuild build = StartShow(*engine, options, kWidth, kHeight);
+    loop.engine = engine.get();
+    loop.input = &input;
+    console = std::make_unique<AuthorConsole>(loop, build);
+    BeginMainLoop(loop);
+  }
+  ~ConsoleShow() {
+    console.reset();
+    engine->ReleaseGLObjects();
+    engine->StopMusic();
+  }
+  uint32_t Bytes(double seconds) const { return engine->soundSys.SecondsToBytes(static_cast<float>(seconds)); }
+};
+
+// A file rewritten as a tool writes it: the console takes it at its polls.
+void TouchConfig() {
+  std::stringstream text;
+  text << std::ifstream(kConfigFile, std::ios::binary).rdbuf();
+  std::ofstream(kConfigFile, std::ios::binary | std::ios::trunc) << text.str();
+}
+
+void Report(benchmark::State& state, double cpuMs, double wallMs, int runs) {
+  state.counters["cpu_ms"] = cpuMs / runs;
+  state.counters["wall_ms"] = wallMs / runs;
+}
+
+void BM_ConsoleSeek(benchmark::State& state) {
+  if (!OpenWindow()) return state.SkipWithError("no headless window");
+  if (!EnterShow()) return state.SkipWithError("the sample show could not be made");
+  ConsoleShow show;
+  const uint32_t target = show.Bytes(static_cast<double>(state.range(0)));
+  double cpu = 0.0, wall = 0.0;
+  int runs = 0;
+  for (auto _ : state) {
+    show.console->SeekTo(0);
+    const double cpuBegin = ProcessCpuMs(), wallBegin = WallMs();
+    show.console->SeekTo(target);
+    cpu += ProcessCpuMs() - cpuBegin;
+    wall += WallMs() - wallBegin;
+    ++runs;
+  }
+  Report(state, cpu, wall, runs);
+}
+
+void BM_ConsoleReload(benchmark::State& state) {
+  if (!OpenWindow()) return state.SkipWithError("no headless window");
+  if (!EnterShow()) return state.SkipWithError("the sample show could not be made");
+  ConsoleShow show;
+  const uint32_t target = show.Bytes(static_cast<double>(state.range(0)));
+  double cpu = 0.0, wall = 0.0;
+  int runs = 0;
+  for (auto _ : state) {
+    show.console->SeekTo(target);
+    TouchConfig();
+    // The copy is made on a thread of its own; the reload is timed from the
+    // poll that takes it.
+    show.console->ReloadChangedFiles();
+    while (show.console->CopyingFiles()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const double cpuBegin = ProcessCpuMs(), wallBegin = WallMs();
+    const bool taken = show.console->ReloadChangedFiles();
+    cpu += ProcessCpuMs() - cpuBegin;
+    wall += WallMs() - wallBegin;
+    if (!taken) return state.SkipWithError("the changed Config.ini was not taken");
+    ++runs;
+  }
+  Report(state, cpu, wall, runs);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ConsoleSeek)->Arg(10)->Arg(90)->Arg(170)->ArgName("s")->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConsoleReload)->Arg(10)->Arg(90)->Arg(170)->ArgName("s")->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
