@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,12 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kModels = "/usr/share/assimp/models/";
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
 
 #define REQUIRE_TEST_MODELS() \
   if (!fs::is_directory(kModels)) GTEST_SKIP() << "assimp-testmodels is not installed"
@@ -98,6 +105,77 @@ const char kMirroredGltf[] = R"({
   "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3", "min": [0, 0, 0], "max": [1, 1, 0]}]
 })";
 
+// A glTF file with one triangle (0,0,0) (1,0,0) (0,1,0) as mesh 0, its
+// positions in buffer 0 (`triangleUri`), under the given nodes. `more`
+// extends the lists of buffers, views and accessors and adds animations.
+struct GltfMore {
+  std::string buffers, views, accessors, animations;  // each starts with ", " when given
+};
+const char kTriangleData[] = "data:application/octet-stream;base64,AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAA";
+std::string TriangleGltf(const std::string& nodes, const std::string& sceneNodes, const GltfMore& more = {},
+                         const std::string& triangleUri = kTriangleData) {
+  return R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": )" + sceneNodes + R"(}], "nodes": )" +
+         nodes +
+         R"(, "meshes": [{"primitives": [{"attributes": {"POSITION": 0}}]}], "buffers": [{"byteLength": 36, "uri": ")" +
+         triangleUri + "\"}" + more.buffers + R"(], "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 36})" +
+         more.views +
+         R"(], "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3", "min": [0, 0, 0], "max": [1, 1, 0]})" +
+         more.accessors + "]" + more.animations + "}";
+}
+
+// `count` nodes, each listing the next `listings` times; the last holds the mesh.
+std::string NodeChain(int count, int listings) {
+  std::string nodes = "[";
+  for (int i = 0; i + 1 < count; ++i) {
+    nodes += R"({"children": [)";
+    for (int k = 0; k < listings; ++k) nodes += (k ? ", " : "") + std::to_string(i + 1);
+    nodes += "]}, ";
+  }
+  return nodes + R"({"mesh": 0}])";
+}
+
+// `count` nodes holding the triangle, moved together from (0,0,0) to
+// (1,1,1) over `seconds` by one sampler whose keys are in `folder`/keys.bin.
+std::string ManyMovingNodes(const std::string& folder, int count, float seconds) {
+  const float keys[8] = {0, seconds, 0, 0, 0, 1, 1, 1};
+  WriteTextFile(folder + "/keys.bin", std::string(reinterpret_cast<const char*>(keys), sizeof keys));
+  std::string nodes = "[", roots = "[", channels;
+  for (int i = 0; i < count; ++i) {
+    const std::string n = std::to_string(i), comma = i ? ", " : "";
+    nodes += comma + R"({"mesh": 0})";
+    roots += comma + n;
+    channels += comma + R"({"sampler": 0, "target": {"node": )" + n + R"(, "path": "translation"}})";
+  }
+  GltfMore more;
+  more.buffers = R"(, {"byteLength": 32, "uri": "keys.bin"})";
+  more.views = R"(, {"buffer": 1, "byteOffset": 0, "byteLength": 8}, {"buffer": 1, "byteOffset": 8, "byteLength": 24})";
+  more.accessors = R"(, {"bufferView": 1, "componentType": 5126, "count": 2, "type": "SCALAR", "min": [0], "max": [)" +
+                   std::to_string(seconds) +
+                   R"(]}, {"bufferView": 2, "componentType": 5126, "count": 2, "type": "VEC3"})";
+  more.animations = R"(, "animations": [{"samplers": [{"input": 1, "output": 2}], "channels": [)" + channels + "]}]";
+  return TriangleGltf(nodes + "]", roots + "]", more);
+}
+
+// A Collada file with the triangle in node "top", which instances the
+// library's nodes `instanced`; `nodes` are the scene's nodes inside "top".
+std::string TriangleCollada(const std::string& nodes, const std::string& library = "") {
+  return R"(<?xml version="1.0" encoding="utf-8"?>
+<COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" version="1.4.1">
+<asset><unit meter="1"/><up_axis>Y_UP</up_axis></asset>
+<library_geometries><geometry id="g"><mesh>
+<source id="p"><float_array id="pa" count="9">0 0 0 1 0 0 0 1 0</float_array>
+<technique_common><accessor source="#pa" count="3" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common></source>
+<vertices id="v"><input semantic="POSITION" source="#p"/></vertices>
+<triangles count="1"><input semantic="VERTEX" source="#v" offset="0"/><p>0 1 2</p></triangles>
+</mesh></geometry></library_geometries>
+<library_nodes>)" +
+         library + R"(</library_nodes>
+<library_visual_scenes><visual_scene id="s"><node id="top"><instance_geometry url="#g"/>)" +
+         nodes + R"(</node></visual_scene></library_visual_scenes>
+<scene><instance_visual_scene url="#s"/></scene></COLLADA>
+)";
+}
+
 void ExpectPoint(const float* p, float x, float y, float z) {
   EXPECT_NEAR(p[0], x, 1e-3f);
   EXPECT_NEAR(p[1], y, 1e-3f);
@@ -142,6 +220,91 @@ TEST(ImportTool, RefusesWhatItCannotReadAndKeepsTheEarlierOutput) {
     EXPECT_EQ(FileBytes(dir / "out.v3d"), "earlier") << model;
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 4) << "no stray files";
+}
+
+std::string LastLine(const std::string& output) {
+  const size_t end = output.find_last_not_of('\n');
+  if (end == std::string::npos) return "";
+  const size_t start = output.rfind('\n', end);
+  return output.substr(start == std::string::npos ? 0 : start + 1,
+                       end - (start == std::string::npos ? 0 : start + 1) + 1);
+}
+
+// Files made to take the import down (graphs that loop, nest too deep or
+// spell out 2^40 nodes, a buffer that is a pipe, numbers that cannot be
+// drawn or scaled, an animation too long to sample): each is refused with
+// one message naming the model and the reason, status 1, nothing written.
+// A crash inside the model library ends only the process that reads the
+// model (under the sanitizers it reports there first).
+TEST(ImportTool, RefusesHostileModelsWithOneMessage) {
+  ScratchDir dir;
+  ASSERT_EQ(mkfifo((dir / "pipe.bin").c_str(), 0600), 0);
+  WriteTextFile(dir / "short.bin", "ten bytes.");
+  std::string deep;
+  for (int i = 0; i < 10000; ++i) deep += "<node>";
+  for (int i = 0; i < 10000; ++i) deep += "</node>";
+  struct Case {
+    std::string file, contents, says;
+  } cases[] = {
+      {"chain.gltf", TriangleGltf(NodeChain(1500, 1), "[0]"), "its nodes are nested more than 1000 deep"},
+      {"twice.gltf", TriangleGltf(NodeChain(41, 2), "[0]"), "its nodes spell out more than 1048576 nodes"},
+      {"loop.gltf", TriangleGltf(R"([{"children": [1]}, {"children": [0], "mesh": 0}])", "[0]"),
+       "node 0 is its own descendant"},
+      {"loop.dae",
+       TriangleCollada(R"(<instance_node url="#a"/>)",
+                       R"(<node id="a"><instance_node url="#b"/></node><node id="b"><instance_node url="#a"/></node>)"),
+       "the model could not be read: "},
+      {"deep.dae", TriangleCollada(deep), "the model could not be read: "},
+      {"pipe.gltf", TriangleGltf(R"([{"mesh": 0}])", "[0]", {}, "pipe.bin"),
+       "the model could not be read: " + dir / "pipe.bin" + ": is not a regular file"},
+      {"short.gltf", TriangleGltf(R"([{"mesh": 0}])", "[0]", {}, "short.bin"),
+       "the model could not be read: GLTF: Invalid byteLength exceeds size of actual data"},
+      {"nan.obj", "v 0 0 0\nv nan 0 0\nv 0 1 0\nf 1 2 3\n", "vertex 2 of mesh"},
+      {"huge.obj", "v 0 0 0\nv 3e38 0 0\nv 0 3e38 0\nf 1 2 3\n", "its coordinates (up to 3e+38) cannot be scaled"},
+      {"moving.gltf", ManyMovingNodes(dir.Path(), 100, 1000),
+       "its animation moves 100 nodes over 1000 s: 30001 frames at 30 a second make 3000100 node samples, more than "
+       "the 2097152 an import takes; a lower --fps takes fewer (--fps 20 fits)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    WriteTextFile(dir / c.file, c.contents);
+    const ProgramRun run = VeskTool("import " + dir / c.file + " -o " + dir / "out.v3d");
+    EXPECT_EQ(run.status, 1) << run.output;
+    const std::string line = LastLine(run.output);
+    EXPECT_EQ(line.rfind("vesk-tool import: cannot import " + dir / c.file + ": ", 0), 0u) << run.output;
+    EXPECT_NE(line.find(c.says), std::string::npos) << run.output;
+    if (!kSanitized) EXPECT_EQ(line + "\n", run.output);
+    EXPECT_FALSE(fs::exists(dir / "out.v3d"));
+  }
+}
+
+// A material library or a texture that is a folder or a pipe is named with
+// that reason in a warning, at once; the model comes in without it.
+TEST(ImportTool, NamesMaterialFilesThatAreNotFiles) {
+  ScratchDir dir;
+  ASSERT_EQ(mkfifo((dir / "pipe.mtl").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo((dir / "pipe.png").c_str(), 0600), 0);
+  fs::create_directory(dir / "folder.mtl");
+  fs::create_directory(dir / "folder.png");
+  const std::string triangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl a\nf 1 2 3\n";
+  WriteTextFile(dir / "folder.obj", "mtllib folder.mtl\n" + triangle);
+  WriteTextFile(dir / "pipe.obj", "mtllib pipe.mtl\n" + triangle);
+  WriteTexturedQuadObj(dir.Path(), "folder-texture", "folder.png");
+  WriteTexturedQuadObj(dir.Path(), "pipe-texture", "pipe.png");
+  const std::string folder = ": is a folder, not a file", pipe = ": is not a regular file (a device, pipe or socket)";
+  struct Case {
+    std::string model, says;
+  } cases[] = {
+      {"folder.obj", dir / "folder.mtl" + folder},
+      {"pipe.obj", dir / "pipe.mtl" + pipe},
+      {"folder-texture.obj", "texture folder.png not carried over (" + dir / "folder.png" + folder},
+      {"pipe-texture.obj", "texture pipe.png not carried over (" + dir / "pipe.png" + pipe},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = VeskTool("import " + dir / c.model + " -o " + dir / "out.v3d");
+    EXPECT_EQ(run.status, 0) << c.model << ": " << run.output;
+    EXPECT_NE(run.output.find("warning: " + c.says), std::string::npos) << c.model << ": " << run.output;
+  }
 }
 
 // A texture whose header declares more than the player takes is left out,
