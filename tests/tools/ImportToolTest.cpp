@@ -222,6 +222,154 @@ TEST(ImportTool, RefusesWhatItCannotReadAndKeepsTheEarlierOutput) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 4) << "no stray files";
 }
 
+// Values appended to a byte string as the machine (little-endian) holds them.
+template <typename T>
+void Put(std::string& bytes, std::initializer_list<T> values) {
+  for (T v : values) bytes.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+// A strip of two quads standing on the XY plane, skinned to a hip (lower
+// quad) and a knee one unit up (upper quad); the knee turns 90 degrees
+// about Z over one second. Its buffer goes into `folder`/strip.bin.
+std::string SkinnedStripGltf(const std::string& folder) {
+  std::string bin;
+  Put<float>(bin, {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0, 0, 2, 0, 1, 2, 0});                       // positions, 72 bytes
+  Put<uint16_t>(bin, {0, 1, 3, 0, 3, 2, 2, 3, 5, 2, 5, 4});                                      // indices, 24
+  Put<uint16_t>(bin, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});  // joints, 48
+  for (int v = 0; v < 6; ++v) Put<float>(bin, {1, 0, 0, 0});                                     // weights, 96
+  Put<float>(bin, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});                             // hip's inverse bind
+  Put<float>(bin, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -1, 0, 1});                            // knee's, 128 in all
+  Put<float>(bin, {0, 1});                                                                       // key times, 8
+  Put<float>(bin, {0, 0, 0, 1, 0, 0, 0.7071068f, 0.7071068f});                                   // turns, 32
+  WriteTextFile(folder + "/strip.bin", bin);
+  return R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0, 1]}],
+  "nodes": [{"name": "Strip", "mesh": 0, "skin": 0}, {"name": "Hip", "children": [2]},
+            {"name": "Knee", "translation": [0, 1, 0]}],
+  "skins": [{"joints": [1, 2], "inverseBindMatrices": 4}],
+  "meshes": [{"primitives": [{"attributes": {"POSITION": 0, "JOINTS_0": 2, "WEIGHTS_0": 3}, "indices": 1}]}],
+  "buffers": [{"byteLength": 408, "uri": "strip.bin"}],
+  "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 72}, {"buffer": 0, "byteOffset": 72, "byteLength": 24},
+                  {"buffer": 0, "byteOffset": 96, "byteLength": 48}, {"buffer": 0, "byteOffset": 144, "byteLength": 96},
+                  {"buffer": 0, "byteOffset": 240, "byteLength": 128}, {"buffer": 0, "byteOffset": 368, "byteLength": 8},
+                  {"buffer": 0, "byteOffset": 376, "byteLength": 32}],
+  "accessors": [{"bufferView": 0, "componentType": 5126, "count": 6, "type": "VEC3", "min": [0, 0, 0], "max": [1, 2, 0]},
+                {"bufferView": 1, "componentType": 5123, "count": 12, "type": "SCALAR"},
+                {"bufferView": 2, "componentType": 5123, "count": 6, "type": "VEC4"},
+                {"bufferView": 3, "componentType": 5126, "count": 6, "type": "VEC4"},
+                {"bufferView": 4, "componentType": 5126, "count": 2, "type": "MAT4"},
+                {"bufferView": 5, "componentType": 5126, "count": 2, "type": "SCALAR", "min": [0], "max": [1]},
+                {"bufferView": 6, "componentType": 5126, "count": 2, "type": "VEC4"}],
+  "animations": [{"samplers": [{"input": 5, "output": 6}],
+                  "channels": [{"sampler": 0, "target": {"node": 2, "path": "rotation"}}]}]})";
+}
+
+// The same strip as an MD5 model (Z up): the knee ("tip", one unit up)
+// turns about X over three frames; its animation goes into
+// `folder`/strip.md5anim, beside the mesh.
+std::string SkinnedStripMd5(const std::string& folder) {
+  WriteTextFile(folder + "/strip.md5anim", R"(MD5Version 10
+commandline ""
+
+numFrames 3
+numJoints 2
+frameRate 24
+numAnimatedComponents 1
+
+hierarchy {
+	"root"	-1 0 0
+	"tip"	0 8 0
+}
+
+bounds {
+	( -2 -2 -2 ) ( 2 2 3 )
+	( -2 -2 -2 ) ( 2 2 3 )
+	( -2 -2 -2 ) ( 2 2 3 )
+}
+
+baseframe {
+	( 0 0 0 ) ( 0 0 0 )
+	( 0 0 1 ) ( 0 0 0 )
+}
+
+frame 0 {
+	0
+}
+
+frame 1 {
+	0.3826834
+}
+
+frame 2 {
+	0.7071068
+}
+)");
+  return R"(MD5Version 10
+commandline ""
+
+numJoints 2
+numMeshes 1
+
+joints {
+	"root"	-1 ( 0 0 0 ) ( 0 0 0 )
+	"tip"	0 ( 0 0 1 ) ( 0 0 0 )
+}
+
+mesh {
+	shader "strip"
+
+	numverts 6
+	vert 0 ( 0 0 ) 0 1
+	vert 1 ( 1 0 ) 1 1
+	vert 2 ( 0 1 ) 2 1
+	vert 3 ( 1 1 ) 3 1
+	vert 4 ( 0 1 ) 4 1
+	vert 5 ( 1 1 ) 5 1
+
+	numtris 4
+	tri 0 0 3 1
+	tri 1 0 2 3
+	tri 2 2 5 3
+	tri 3 2 4 5
+
+	numweights 6
+	weight 0 0 1 ( 0 0 0 )
+	weight 1 0 1 ( 1 0 0 )
+	weight 2 0 1 ( 0 0 1 )
+	weight 3 0 1 ( 1 0 1 )
+	weight 4 1 1 ( 0 0 1 )
+	weight 5 1 1 ( 1 0 1 )
+}
+)";
+}
+
+// A B3D file: one triangle in node "Mover", whose position keys reach frame
+// 10 while its animation states 5 frames (at 5 a second).
+std::string KeysPastTheDurationB3d() {
+  const auto chunk = [](const std::string& tag, const std::string& data) {
+    std::string c = tag;
+    Put<int32_t>(c, {static_cast<int32_t>(data.size())});
+    return c + data;
+  };
+  std::string vertices, triangle, keys, anim, transform, version;
+  Put<int32_t>(vertices, {0, 0, 0});
+  Put<float>(vertices, {0, 0, 0, 1, 0, 0, 0, 1, 0});
+  Put<int32_t>(triangle, {-1, 0, 1, 2});
+  Put<int32_t>(keys, {1, 0});
+  Put<float>(keys, {0, 0, 0});
+  Put<int32_t>(keys, {10});
+  Put<float>(keys, {1, 1, 1});
+  Put<int32_t>(anim, {0, 5});
+  Put<float>(anim, {5});
+  Put<float>(transform, {0, 0, 0, 1, 1, 1, 1, 0, 0, 0});
+  std::string brush;
+  Put<int32_t>(brush, {-1});
+  Put<int32_t>(version, {1});
+  const std::string mesh = chunk("MESH", brush + chunk("VRTS", vertices) + chunk("TRIS", triangle));
+  const std::string node =
+      chunk("NODE", std::string("Mover", 6) + transform + mesh + chunk("KEYS", keys) + chunk("ANIM", anim));
+  return chunk("BB3D", version + node);
+}
+
 std::string LastLine(const std::string& output) {
   const size_t end = output.find_last_not_of('\n');
   if (end == std::string::npos) return "";
@@ -273,7 +421,9 @@ TEST(ImportTool, RefusesHostileModelsWithOneMessage) {
     const std::string line = LastLine(run.output);
     EXPECT_EQ(line.rfind("vesk-tool import: cannot import " + dir / c.file + ": ", 0), 0u) << run.output;
     EXPECT_NE(line.find(c.says), std::string::npos) << run.output;
-    if (!kSanitized) EXPECT_EQ(line + "\n", run.output);
+    if (!kSanitized) {
+      EXPECT_EQ(line + "\n", run.output) << "one line";
+    }
     EXPECT_FALSE(fs::exists(dir / "out.v3d"));
   }
 }
@@ -297,14 +447,72 @@ TEST(ImportTool, NamesMaterialFilesThatAreNotFiles) {
   } cases[] = {
       {"folder.obj", dir / "folder.mtl" + folder},
       {"pipe.obj", dir / "pipe.mtl" + pipe},
-      {"folder-texture.obj", "texture folder.png not carried over (" + dir / "folder.png" + folder},
-      {"pipe-texture.obj", "texture pipe.png not carried over (" + dir / "pipe.png" + pipe},
+      {"folder-texture.obj", "material skin: texture folder.png not carried over (" + dir / "folder.png" + folder},
+      {"pipe-texture.obj", "material skin: texture pipe.png not carried over (" + dir / "pipe.png" + pipe},
   };
   for (const Case& c : cases) {
     const ProgramRun run = VeskTool("import " + dir / c.model + " -o " + dir / "out.v3d");
     EXPECT_EQ(run.status, 0) << c.model << ": " << run.output;
     EXPECT_NE(run.output.find("warning: " + c.says), std::string::npos) << c.model << ": " << run.output;
   }
+}
+
+// Skinned meshes move with their bones: sampled into morph frames, named in
+// one warning with their frame count and size, and drawn bent where the
+// file bends them.
+TEST(ImportTool, SkinnedMeshesPlayTheirAnimation) {
+  ScratchDir dir;
+  WriteTextFile(dir / "strip.gltf", SkinnedStripGltf(dir.Path()));
+  WriteTextFile(dir / "strip.md5mesh", SkinnedStripMd5(dir.Path()));
+  struct Case {
+    std::string model, warning;
+    int frame;  // a frame well into the animation
+  } cases[] = {
+      {"strip.gltf", "object Strip: skinned into 34 morph frames, which add 2.4 KB", 20},
+      {"strip.md5mesh", "object <MD5_Mesh>: skinned into 7 morph frames, which add 0.5 KB", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    const ProgramRun import = VeskTool("import " + dir / c.model + " -o " + dir / "strip.v3d");
+    ASSERT_EQ(import.status, 0) << import.output;
+    EXPECT_NE(import.output.find("warning: " + c.warning), std::string::npos) << import.output;
+    EXPECT_EQ(import.output.find("skinning"), std::string::npos) << import.output;
+    Picture frames[2];
+    const int numbers[2] = {1, c.frame};
+    for (int i = 0; i < 2; ++i) {
+      const std::string png = dir / ("f" + std::to_string(numbers[i]) + ".png");
+      const ProgramRun render = VeskTool("render " + dir / "strip.v3d" + " --frame " + std::to_string(numbers[i]) +
+                                         " --mode 160x120 -o " + png);
+      ASSERT_EQ(render.status, 0) << render.output;
+      frames[i] = ReadPngFile(png);
+      ASSERT_GT(LitCentroid(frames[i]).count, 0u) << "frame " << numbers[i];
+    }
+    const auto lit = [](const Picture& p, size_t i) { return p.rgb[i] + p.rgb[i + 1] + p.rgb[i + 2] >= 24; };
+    size_t changed = 0;
+    for (size_t i = 0; i < frames[0].rgb.size(); i += 3) changed += lit(frames[0], i) != lit(frames[1], i);
+    EXPECT_GT(changed, 200u) << "the bent strip covers other pixels";
+  }
+}
+
+// A key past the animation's stated duration is kept, the animation made
+// that long, with one warning; the library's validation alone refuses it.
+TEST(ImportModel, KeysPastTheStatedDurationLengthenTheAnimation) {
+  ScratchDir dir;
+  WriteTextFile(dir / "past.b3d", KeysPastTheDurationB3d());
+  ImportOptions options;
+  options.fps = 5;
+  options.scale = 1.0;
+  const ImportResult result = Import(dir / "past.b3d", options);
+  EXPECT_NE(
+      std::find(result.warnings.begin(), result.warnings.end(),
+                "animation 1: keys up to 10 ticks, past its stated duration of 5; the animation is made that long"),
+      result.warnings.end());
+  EXPECT_EQ(result.scene.frameCount, 13) << "two seconds at 5 a second, plus the loop frames";
+  Scene3D scene;
+  LoadImport(scene, result);
+  ASSERT_EQ(scene.objectCount, 1u);
+  ASSERT_EQ(scene.objects[0].posAnimated, 1u);
+  ExpectPoint(scene.objects[0].keys[10].position, 1, 1, -1);  // the last key, (1, 1, 1) in the model's Y-up axes
 }
 
 // A texture whose header declares more than the player takes is left out,

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -140,6 +141,90 @@ std::string MeshProblem(const aiScene* scene) {
   return "";
 }
 
+// Puts an animation channel's keys in time order (a key without a time
+// counts as time 0); true when they were not. `latest` grows to the last.
+template <typename Key>
+bool OrderKeys(Key* keys, unsigned count, double& latest) {
+  if (!keys || count == 0) return false;
+  bool repaired = false;
+  for (unsigned i = 0; i < count; ++i)
+    if (!std::isfinite(keys[i].mTime)) keys[i].mTime = 0.0, repaired = true;
+  const auto earlier = [](const Key& a, const Key& b) { return a.mTime < b.mTime; };
+  if (!std::is_sorted(keys, keys + count, earlier)) {
+    std::stable_sort(keys, keys + count, earlier);
+    repaired = true;
+  }
+  latest = std::max(latest, keys[count - 1].mTime);
+  return repaired;
+}
+
+std::string Ticks(double ticks) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", ticks);
+  return text;
+}
+
+// Repairs, with one warning each, what the library's validation would
+// refuse though the model can be drawn: keys out of time order (sorted),
+// keys past an animation's stated duration (the duration grows to them),
+// bone weights of vertices the mesh does not have or that are not numbers
+// (dropped).
+void RepairModel(aiScene* scene, std::vector<std::string>& warnings) {
+  for (unsigned a = 0; a < scene->mNumAnimations; ++a) {
+    aiAnimation* animation = scene->mAnimations[a];
+    double latest = 0.0;
+    bool reordered = false;
+    for (unsigned i = 0; animation->mChannels && i < animation->mNumChannels; ++i) {
+      aiNodeAnim* c = animation->mChannels[i];
+      if (!c) continue;
+      reordered |= OrderKeys(c->mPositionKeys, c->mNumPositionKeys, latest);
+      reordered |= OrderKeys(c->mRotationKeys, c->mNumRotationKeys, latest);
+      reordered |= OrderKeys(c->mScalingKeys, c->mNumScalingKeys, latest);
+    }
+    for (unsigned i = 0; animation->mMorphMeshChannels && i < animation->mNumMorphMeshChannels; ++i)
+      if (aiMeshMorphAnim* c = animation->mMorphMeshChannels[i]) reordered |= OrderKeys(c->mKeys, c->mNumKeys, latest);
+    const std::string name = "animation " + std::to_string(a + 1) +
+                             (animation->mName.length ? " (" + std::string(animation->mName.C_Str()) + ")" : "");
+    if (reordered) warnings.push_back(name + ": keys out of time order, sorted");
+    if (latest > animation->mDuration) {
+      warnings.push_back(name + ": keys up to " + Ticks(latest) + " ticks, past its stated duration of " +
+                         Ticks(animation->mDuration) + "; the animation is made that long");
+      animation->mDuration = latest;
+    }
+  }
+  for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+    const aiMesh* mesh = scene->mMeshes[m];
+    size_t dropped = 0;
+    for (unsigned b = 0; mesh->mBones && b < mesh->mNumBones; ++b) {
+      aiBone* bone = mesh->mBones[b];
+      if (!bone || !bone->mWeights) continue;
+      aiVertexWeight* end =
+          std::remove_if(bone->mWeights, bone->mWeights + bone->mNumWeights, [&](const aiVertexWeight& w) {
+            return w.mVertexId >= mesh->mNumVertices || !(w.mWeight >= 0.0f && w.mWeight <= 1.0f);
+          });
+      dropped += bone->mWeights + bone->mNumWeights - end;
+      bone->mNumWeights = static_cast<unsigned>(end - bone->mWeights);
+    }
+    if (dropped)
+      warnings.push_back("mesh " + std::string(mesh->mName.C_Str()) + ": " + std::to_string(dropped) +
+                         " bone weights for vertices it does not have or outside 0 to 1, dropped");
+  }
+}
+
+// Why a binary glTF file cannot be read: a length in its header (the
+// file's, its first chunk's) beyond the bytes it holds, which the reader
+// would allocate. Empty for a text glTF file.
+std::string GlbLengthProblem(const std::vector<uint8_t>& bytes) {
+  if (bytes.size() < 12 || std::memcmp(bytes.data(), "glTF", 4) != 0) return "";
+  uint32_t total = 0, chunk = 0;
+  std::memcpy(&total, bytes.data() + 8, 4);
+  if (bytes.size() >= 16) std::memcpy(&chunk, bytes.data() + 12, 4);
+  if (total <= bytes.size() && (bytes.size() < 16 || chunk <= bytes.size() - std::min<size_t>(bytes.size(), 20)))
+    return "";
+  return "the file declares " + std::to_string(std::max<uint64_t>(total, uint64_t{chunk} + 20)) + " bytes but holds " +
+         std::to_string(bytes.size());
+}
+
 // Why a glTF file's nodes cannot be imported, checked before the reader
 // builds them (a few bytes can spell out billions); empty when they can.
 std::string GltfProblem(Assimp::IOSystem& files, const std::string& path) {
@@ -147,7 +232,8 @@ std::string GltfProblem(Assimp::IOSystem& files, const std::string& path) {
   if (!stream) return "";  // the reader names the refusal
   std::vector<uint8_t> bytes(stream->FileSize());
   bytes.resize(stream->Read(bytes.data(), 1, bytes.size()));
-  return GltfNodeGraphProblem(bytes, kMaxNodes, kMaxNodeDepth);
+  const std::string lengths = GlbLengthProblem(bytes);
+  return lengths.empty() ? GltfNodeGraphProblem(bytes, kMaxNodes, kMaxNodeDepth) : lengths;
 }
 
 // Reads the file, checks what it holds, then runs the post-processing;
@@ -194,6 +280,9 @@ const aiScene* ReadModel(Assimp::Importer& importer, const RegularFileSystem& fi
   if (scene->mRootNode) error = NodeGraphProblem(scene->mRootNode);
   if (error.empty()) error = MeshProblem(scene);
   if (!error.empty()) return nullptr;
+  // The reader's scene is the importer's to change until post-processing,
+  // which changes it in place as well.
+  RepairModel(const_cast<aiScene*>(scene), warnings);
   scene = importer.ApplyPostProcessing(flags);
   if (!scene) {
     error = importer.GetErrorString();
@@ -374,9 +463,6 @@ class ObjectBuilder {
       c_.Warn("mesh " + name + ": points or lines, not carried over");
       return false;
     }
-    if (mesh->HasBones())
-      c_.Warn("mesh " + name + ": skinning (" + std::to_string(mesh->mNumBones) +
-              " bones) not carried over; it stays in its rest pose");
     if (mesh->HasVertexColors(0)) c_.Warn("mesh " + name + ": vertex colours not carried over");
     return true;
   }
@@ -473,15 +559,67 @@ class ObjectBuilder {
           break;
         }
     }
-    if (!morph && !c_.Moves(node)) return;
-    if (!morph && Tracks(o, node)) return;
-    const size_t points = o.vertices.size() * (c_.frameCount + 1u);
+    const bool skinned = SkinMoves(parts);
+    if (!morph && !skinned && !c_.Moves(node)) return;
+    if (!morph && !skinned && Tracks(o, node)) return;
+    const size_t frames = c_.frameCount + 1u, points = o.vertices.size() * frames;
     if (points > kMaxMorphPoints) {
       c_.Warn("object " + o.name + ": its animation would need " + std::to_string(points) +
-              " morph points, more than " + std::to_string(kMaxMorphPoints) + "; it stays still");
+              " morph points, more than " + std::to_string(kMaxMorphPoints) +
+              "; it stays still (a lower --fps takes fewer)");
       return;
     }
+    if (skinned) {
+      char size[32];
+      const double bytes = points * 12.0;
+      std::snprintf(size, sizeof size, bytes < (1 << 20) ? "%.1f KB" : "%.1f MB",
+                    bytes < (1 << 20) ? bytes / 1024 : bytes / (1 << 20));
+      c_.Warn("object " + o.name + ": skinned into " + std::to_string(frames) + " morph frames, which add " + size +
+              " (a lower --fps takes less)");
+    }
     BakeMorph(o, node, parts, morph);
+  }
+
+  // --- skinning ---
+
+  const aiNode* BoneNode(const aiBone* bone) {
+    const auto found = bones_.find(bone);
+    if (found != bones_.end()) return found->second;
+    return bones_[bone] = FindNode(c_.scene, bone->mName);
+  }
+
+  // Whether the animation moves a bone that one of the meshes is skinned to.
+  bool SkinMoves(const std::vector<Part>& parts) {
+    for (const Part& p : parts)
+      for (unsigned b = 0; b < p.mesh->mNumBones; ++b) {
+        const aiNode* bone = BoneNode(p.mesh->mBones[b]);
+        if (bone && c_.Moves(bone)) return true;
+      }
+    return false;
+  }
+
+  // The mesh's vertices at one frame, in held axes, each moved by its bones
+  // (a bone's transform at the frame after its offset from the mesh) in
+  // the proportion of its weights; a vertex no bone holds follows the node.
+  std::vector<aiVector3D> Skinned(const aiNode* node, const aiMesh* m, int frame) {
+    std::vector<aiVector3D> sum(m->mNumVertices);
+    std::vector<float> weights(m->mNumVertices, 0.0f);
+    for (unsigned b = 0; b < m->mNumBones; ++b) {
+      const aiBone* bone = m->mBones[b];
+      const aiNode* boneNode = BoneNode(bone);
+      if (!boneNode) continue;
+      const aiMatrix4x4 skin = c_.Global(boneNode, frame) * bone->mOffsetMatrix;
+      for (unsigned w = 0; w < bone->mNumWeights; ++w) {
+        const aiVertexWeight& vw = bone->mWeights[w];
+        if (vw.mVertexId >= m->mNumVertices || !(vw.mWeight > 0.0f)) continue;
+        sum[vw.mVertexId] += (skin * m->mVertices[vw.mVertexId]) * vw.mWeight;
+        weights[vw.mVertexId] += vw.mWeight;
+      }
+    }
+    const aiMatrix4x4& own = c_.Global(node, frame);
+    for (unsigned i = 0; i < m->mNumVertices; ++i)
+      sum[i] = weights[i] > 1e-6f ? sum[i] / weights[i] : own * m->mVertices[i];
+    return sum;
   }
 
   // Position, rotation and scale tracks about the pivot: for motions the
@@ -560,7 +698,8 @@ class ObjectBuilder {
   }
 
   // Every frame's shape as the morph track, in held axes as the loader
-  // takes them (for motions the tracks cannot show, and morph targets).
+  // takes them (for motions the tracks cannot show, morph targets and
+  // skinning).
   void BakeMorph(V3DObject& o, const aiNode* node, const std::vector<Part>& parts, const aiMeshMorphAnim* morph) {
     std::vector<std::vector<V3DPoint>> blocks;
     for (int f = 0; f <= c_.frameCount; ++f) {
@@ -569,6 +708,10 @@ class ObjectBuilder {
       std::vector<V3DPoint> block;
       for (const Part& p : parts) {
         const aiMesh* m = p.mesh;
+        if (m->HasBones() && SkinMoves({p})) {
+          for (const aiVector3D& h : Skinned(node, m, f)) block.push_back({h.x, h.y, h.z});
+          continue;
+        }
         std::vector<float> weights;
         if (morph) weights = MorphWeights(morph, m->mNumAnimMeshes, pose * c_.ticksPerFrame);
         for (unsigned i = 0; i < m->mNumVertices; ++i) {
@@ -592,6 +735,7 @@ class ObjectBuilder {
   MaterialTable& materials_;
   const aiAnimation* animation_;
   NameFitter names_{11, false};
+  std::map<const aiBone*, const aiNode*> bones_;  // the node of each bone, once looked up
 };
 
 // Bounds of every mesh at pose 0 in held axes before the scale (in double
