@@ -15,8 +15,19 @@ out="$root/build-fuzz"
 # layer, flash, flare and particle target would stop the world for a leak
 # check after every input: it runs without leak detection (the sanitizer
 # test run checks those owners for leaks).
+# v2d-build's decoding is fuzzed in CI too (10000 runs, about 80 s).
 targets="V3DReaderFuzz:10000 V2DOwnersFuzz:5000:-detect_leaks=0 MarksFileFuzz:20000 ConfigFileFuzz:40000
-JpegStreamFuzz:20000 Mp3RegionFuzz:20000"
+JpegStreamFuzz:20000 Mp3RegionFuzz:20000 V2dBuildFuzz:10000"
+# The import front end runs the model library in this process, where the
+# library's own faults (it recurses without end on some FBX connections,
+# loops for good on some PLY files) end the run within minutes; vesk-tool
+# import reads models in a child process for that reason. So it is fuzzed
+# in the timed run only, where its findings are looked at one by one. The
+# library allocates what a file declares: one allocation beyond 1 GB fails
+# as under the import's memory cap (std::bad_alloc, a refusal) instead of
+# counting as a fault (ASan's max_allocation_size_mb, below libFuzzer's
+# -malloc_limit_mb).
+[ "${1:-}" = --ci ] || targets="$targets ModelImportFuzz:0:-malloc_limit_mb=4096"
 
 mode=time
 seconds=600
@@ -46,6 +57,7 @@ mkdir -p "$corpus" "$out/work"
 # and the sanitizers still report there. The V3D reader writes BEZIER1.LOG
 # into the working directory, crash inputs land there too.
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+export ASAN_OPTIONS="allocator_may_return_null=1:max_allocation_size_mb=1024"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 cd "$out/work"
 count=$(echo $targets | wc -w)

@@ -8,7 +8,7 @@
 enum class ChildEnd {
   Exited,   // by itself, with an exit status
   Stopped,  // a stop was requested while waiting, and it was ended
-  Killed,   // something else ended it (a signal; on Windows a crash or a kill)
+  Killed,   // something else ended it (a signal; on Windows a crash or a kill), named in Wait's `why`
   Lost,     // it could not be waited for
 };
 
@@ -38,7 +38,8 @@ class ChildProcess {
   // Waits for the program to end, asking `stopRequested` every few
   // milliseconds; once it says yes the program is asked to end, and killed
   // when it has not within a grace period. `status` gets an exit status,
-  // `why` the reason it was lost.
+  // `why` the reason it was lost or what ended it (a signal's name,
+  // "Segmentation fault"; on Windows the exception code).
   ChildEnd Wait(bool (*stopRequested)(), int& status, std::string& why);
   // Kills the program at once, so that a write blocked on its full pipe
   // fails; safe while another thread writes. Wait then reports it.

@@ -121,7 +121,10 @@ ChildEnd ChildProcess::Wait(bool (*stopRequested)(), int& status, std::string& w
   }
   process = kNone;
   if (stopping) return ChildEnd::Stopped;
-  if (!WIFEXITED(wait)) return ChildEnd::Killed;
+  if (!WIFEXITED(wait)) {
+    why = WIFSIGNALED(wait) ? strsignal(WTERMSIG(wait)) : "ended by a signal";
+    return ChildEnd::Killed;
+  }
   status = WEXITSTATUS(wait);
   return ChildEnd::Exited;
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <cstdio>
 #include <cwchar>
 #include <cstdlib>
 
@@ -149,7 +150,12 @@ ChildEnd ChildProcess::Wait(bool (*stopRequested)(), int& status, std::string& w
   if (stopping) return ChildEnd::Stopped;
   if (!known) return ChildEnd::Lost;
   // An error status (0xC...) is the end of a program that crashed or was killed.
-  if (code >= 0xC0000000u) return ChildEnd::Killed;
+  if (code >= 0xC0000000u) {
+    char text[32];
+    std::snprintf(text, sizeof text, "exception 0x%08lX", static_cast<unsigned long>(code));
+    why = text;
+    return ChildEnd::Killed;
+  }
   status = static_cast<int>(code);
   return ChildEnd::Exited;
 }

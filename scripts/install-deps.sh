@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libexpat1-dev
   clang libclang-rt-14-dev
   librsvg2-bin
-  libassimp-dev
+  libassimp-dev nlohmann-json3-dev
   assimp-testmodels
   ffmpeg
   parallel

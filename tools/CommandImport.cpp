@@ -1,17 +1,35 @@
 // vesk-tool import MODEL -o SCENE.v3d [--fps N] [--scale S] [--up y|z]:
-// a model from a 3D package into a V3D scene.
+// a model from a 3D package into a V3D scene. The import runs in a child
+// process (vesk-tool import-worker with the same arguments) whose memory
+// and time are capped: whatever a file does to the model library (a crash,
+// a runaway recursion, an allocation failure) ends that process, and this
+// one reports it in one line.
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <new>
 #include <string>
 
+#include "platform/VKL_ChildProcess.h"
 #include "platform/VKL_MemoryLimit.h"
+#include "platform/VKL_Program.h"
+#include "platform/VKL_RegularFile.h"
+#include "platform/VKL_StopRequest.h"
 #include "tools/ToolCommands.h"
 #include "tools/authoring/ModelImport.h"
 #include "tools/authoring/OutputFile.h"
 
 namespace {
+
+// The longest an import may take before it is ended.
+constexpr int kImportSeconds = 300;
+std::chrono::steady_clock::time_point importDeadline;
+
+bool StopOrLate() { return StopRequested() || std::chrono::steady_clock::now() > importDeadline; }
+
+// The largest model file an import reads.
+constexpr long long kMaxModelBytes = 1ll << 30;
 
 const char kUsage[] = "import MODEL -o SCENE.v3d [--fps N] [--scale S] [--up y|z]";
 
@@ -66,27 +84,86 @@ uint64_t CapImportMemory(uintmax_t modelBytes) {
   return cap;
 }
 
+// The model's size; -1 with a message printed when it is not a regular
+// file an import reads.
+long long ModelBytes(const std::string& model) {
+  FileRefusal refusal;
+  FILE* file = OpenRegularFile(model.c_str(), kMaxModelBytes, &refusal);
+  if (!file) {
+    if (refusal.missing)
+      std::fprintf(stderr, "vesk-tool import: %s: no such model file\n", model.c_str());
+    else
+      std::fprintf(stderr, "vesk-tool import: cannot import %s: %s\n", model.c_str(), refusal.text);
+    return -1;
+  }
+  std::fseek(file, 0, SEEK_END);
+  const long long bytes = std::ftell(file);
+  std::fclose(file);
+  return bytes;
+}
+
+// Parses the arguments, or prints the problem and the usage (status 2).
+bool Parse(const Args& args, std::string* model, std::string* output, ImportOptions* options) {
+  const std::string problem = ParseArguments(args, model, output, options);
+  if (problem.empty()) return true;
+  std::fprintf(stderr, "vesk-tool import: %s\nusage: vesk-tool %s\n", problem.c_str(), kUsage);
+  return false;
+}
+
 }  // namespace
 
 int RunImport(const Args& args) {
   std::string model, output;
   ImportOptions options;
-  const std::string problem = ParseArguments(args, &model, &output, &options);
-  if (!problem.empty()) {
-    std::fprintf(stderr, "vesk-tool import: %s\nusage: vesk-tool %s\n", problem.c_str(), kUsage);
-    return 2;
-  }
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(model, ec)) {
-    std::fprintf(stderr, "vesk-tool import: %s: no such model file\n", model.c_str());
+  if (!Parse(args, &model, &output, &options)) return 2;
+  if (ModelBytes(model) < 0) return 1;
+  CatchStopRequests();
+  std::vector<std::string> arguments = {ProgramFolder() + "/vesk-tool", "import-worker"};
+  arguments.insert(arguments.end(), args.begin(), args.end());
+  ChildProcess worker;
+  std::string why;
+  if (!worker.Start(arguments, false, why)) {
+    std::fprintf(stderr, "vesk-tool import: %s\n", why.c_str());
     return 1;
   }
-  const uint64_t cap = CapImportMemory(std::filesystem::file_size(model, ec));
+  importDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(kImportSeconds);
+  int status = 1;
+  switch (worker.Wait(StopOrLate, status, why)) {
+    case ChildEnd::Exited:
+      return status;
+    case ChildEnd::Stopped:
+      why = StopRequested() ? "stopped" : "it took more than " + std::to_string(kImportSeconds) + " s";
+      break;
+    case ChildEnd::Killed:
+      why = "the model library crashed on it (" + why + ")";
+      break;
+    case ChildEnd::Lost:
+      break;
+  }
+  std::fprintf(stderr, "vesk-tool import: cannot import %s: the model could not be read: %s\n", model.c_str(),
+               why.c_str());
+  return 1;
+}
+
+int RunImportWorker(const Args& args) {
+  std::string model, output;
+  ImportOptions options;
+  if (!Parse(args, &model, &output, &options)) return 2;
+  const long long bytes = ModelBytes(model);
+  if (bytes < 0) return 1;
+  const uint64_t cap = CapImportMemory(static_cast<uintmax_t>(bytes));
   ImportResult result;
   std::string error;
-  if (!ImportModel(model, options, result, error)) {
-    if (error == "std::bad_alloc")
-      error = "it needs more than the " + std::to_string(cap >> 20) + " MB an import may use (a count in the file is probably damaged)";
+  bool imported = false;
+  try {
+    imported = ImportModel(model, options, result, error);
+  } catch (const std::bad_alloc&) {
+    error = "std::bad_alloc";
+  }
+  if (!imported) {
+    if (error.size() >= 14 && error.compare(error.size() - 14, 14, "std::bad_alloc") == 0)
+      error = "it needs more than the " + std::to_string(cap >> 20) +
+              " MB an import may use (a count in the file is probably damaged)";
     std::fprintf(stderr, "vesk-tool import: cannot import %s: %s\n", model.c_str(), error.c_str());
     return 1;
   }

@@ -32,6 +32,7 @@ int RunSceneInfo(const Args& args);
 int RunRender(const Args& args);
 int RunMakeShow(const Args& args);
 int RunImport(const Args& args);
+int RunImportWorker(const Args& args);  // the import itself, in the child process RunImport starts
 int RunV2dBuild(const Args& args);
 int RunMusic(const Args& args);
 int RunRelease(const Args& args);

@@ -1,6 +1,8 @@
 // vesk-tool: command-line tools for show authors.
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
 #include "tools/ToolCommands.h"
 
@@ -31,6 +33,7 @@ static const ToolCommand kCommands[] = {
      RunTimeline},
     {"import", "import MODEL -o SCENE.v3d [--fps N] [--scale S] [--up y|z]\n"
                "                           a 3DS, OBJ, glTF, FBX, Collada, ... model into a V3D scene", RunImport},
+    {"import-worker", nullptr, RunImportWorker},  // not listed: the child process of import
     {"v2d-build", "v2d-build IMAGE... -o FILE.v2d [--for layer|flash|flare|particles] [--quality Q]\n"
                   "                           pictures (PNG, JPEG, ...) into a V2D container", RunV2dBuild},
     {"music", "music AUDIO --into escena/vesk.v3d\n"
@@ -43,7 +46,7 @@ static const ToolCommand kCommands[] = {
 static void PrintUsage(FILE* out) {
   std::fprintf(out, "usage: vesk-tool COMMAND [ARGS]\n\ncommands:\n");
   for (const ToolCommand& c : kCommands)
-    if (c.name) std::fprintf(out, "  %s\n", c.usage);
+    if (c.usage) std::fprintf(out, "  %s\n", c.usage);
 }
 
 int main(int argc, char** argv) {
@@ -52,7 +55,17 @@ int main(int argc, char** argv) {
     return argc < 2 ? 2 : 0;
   }
   for (const ToolCommand& c : kCommands) {
-    if (c.name && !std::strcmp(c.name, argv[1])) return c.run(Args(argv + 2, argv + argc));
+    if (std::strcmp(c.name, argv[1])) continue;
+    // An allocation failure (a file declaring more than memory holds) is
+    // a message and a status, never an abort.
+    try {
+      return c.run(Args(argv + 2, argv + argc));
+    } catch (const std::bad_alloc&) {
+      std::fprintf(stderr, "vesk-tool %s: out of memory\n", argv[1]);
+    } catch (const std::length_error&) {
+      std::fprintf(stderr, "vesk-tool %s: out of memory (a size beyond what memory can hold)\n", argv[1]);
+    }
+    return 1;
   }
   std::fprintf(stderr, "vesk-tool: unknown command '%s' (see vesk-tool --help)\n", argv[1]);
   return 2;

@@ -94,6 +94,7 @@ TEST(ChildProcess, KillEndsAWriteBlockedOnTheFullPipe) {
   int status = -1;
   std::string why;
   EXPECT_EQ(child.Wait(Never, status, why), ChildEnd::Killed);
+  EXPECT_EQ(why, "Killed") << "the signal that ended it";
 }
 
 // Each test runs in a scratch working directory of its own.

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,12 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kModels = "/usr/share/assimp/models/";
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
 
 #define REQUIRE_TEST_MODELS() \
   if (!fs::is_directory(kModels)) GTEST_SKIP() << "assimp-testmodels is not installed"
@@ -98,6 +105,77 @@ const char kMirroredGltf[] = R"({
   "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3", "min": [0, 0, 0], "max": [1, 1, 0]}]
 })";
 
+// A glTF file with one triangle (0,0,0) (1,0,0) (0,1,0) as mesh 0, its
+// positions in buffer 0 (`triangleUri`), under the given nodes. `more`
+// extends the lists of buffers, views and accessors and adds animations.
+struct GltfMore {
+  std::string buffers, views, accessors, animations;  // each starts with ", " when given
+};
+const char kTriangleData[] = "data:application/octet-stream;base64,AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAA";
+std::string TriangleGltf(const std::string& nodes, const std::string& sceneNodes, const GltfMore& more = {},
+                         const std::string& triangleUri = kTriangleData) {
+  return R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": )" + sceneNodes + R"(}], "nodes": )" +
+         nodes +
+         R"(, "meshes": [{"primitives": [{"attributes": {"POSITION": 0}}]}], "buffers": [{"byteLength": 36, "uri": ")" +
+         triangleUri + "\"}" + more.buffers + R"(], "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 36})" +
+         more.views +
+         R"(], "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3", "min": [0, 0, 0], "max": [1, 1, 0]})" +
+         more.accessors + "]" + more.animations + "}";
+}
+
+// `count` nodes, each listing the next `listings` times; the last holds the mesh.
+std::string NodeChain(int count, int listings) {
+  std::string nodes = "[";
+  for (int i = 0; i + 1 < count; ++i) {
+    nodes += R"({"children": [)";
+    for (int k = 0; k < listings; ++k) nodes += (k ? ", " : "") + std::to_string(i + 1);
+    nodes += "]}, ";
+  }
+  return nodes + R"({"mesh": 0}])";
+}
+
+// `count` nodes holding the triangle, moved together from (0,0,0) to
+// (1,1,1) over `seconds` by one sampler whose keys are in `folder`/keys.bin.
+std::string ManyMovingNodes(const std::string& folder, int count, float seconds) {
+  const float keys[8] = {0, seconds, 0, 0, 0, 1, 1, 1};
+  WriteTextFile(folder + "/keys.bin", std::string(reinterpret_cast<const char*>(keys), sizeof keys));
+  std::string nodes = "[", roots = "[", channels;
+  for (int i = 0; i < count; ++i) {
+    const std::string n = std::to_string(i), comma = i ? ", " : "";
+    nodes += comma + R"({"mesh": 0})";
+    roots += comma + n;
+    channels += comma + R"({"sampler": 0, "target": {"node": )" + n + R"(, "path": "translation"}})";
+  }
+  GltfMore more;
+  more.buffers = R"(, {"byteLength": 32, "uri": "keys.bin"})";
+  more.views = R"(, {"buffer": 1, "byteOffset": 0, "byteLength": 8}, {"buffer": 1, "byteOffset": 8, "byteLength": 24})";
+  more.accessors = R"(, {"bufferView": 1, "componentType": 5126, "count": 2, "type": "SCALAR", "min": [0], "max": [)" +
+                   std::to_string(seconds) +
+                   R"(]}, {"bufferView": 2, "componentType": 5126, "count": 2, "type": "VEC3"})";
+  more.animations = R"(, "animations": [{"samplers": [{"input": 1, "output": 2}], "channels": [)" + channels + "]}]";
+  return TriangleGltf(nodes + "]", roots + "]", more);
+}
+
+// A Collada file with the triangle in node "top", which instances the
+// library's nodes `instanced`; `nodes` are the scene's nodes inside "top".
+std::string TriangleCollada(const std::string& nodes, const std::string& library = "") {
+  return R"(<?xml version="1.0" encoding="utf-8"?>
+<COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" version="1.4.1">
+<asset><unit meter="1"/><up_axis>Y_UP</up_axis></asset>
+<library_geometries><geometry id="g"><mesh>
+<source id="p"><float_array id="pa" count="9">0 0 0 1 0 0 0 1 0</float_array>
+<technique_common><accessor source="#pa" count="3" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common></source>
+<vertices id="v"><input semantic="POSITION" source="#p"/></vertices>
+<triangles count="1"><input semantic="VERTEX" source="#v" offset="0"/><p>0 1 2</p></triangles>
+</mesh></geometry></library_geometries>
+<library_nodes>)" +
+         library + R"(</library_nodes>
+<library_visual_scenes><visual_scene id="s"><node id="top"><instance_geometry url="#g"/>)" +
+         nodes + R"(</node></visual_scene></library_visual_scenes>
+<scene><instance_visual_scene url="#s"/></scene></COLLADA>
+)";
+}
+
 void ExpectPoint(const float* p, float x, float y, float z) {
   EXPECT_NEAR(p[0], x, 1e-3f);
   EXPECT_NEAR(p[1], y, 1e-3f);
@@ -142,6 +220,299 @@ TEST(ImportTool, RefusesWhatItCannotReadAndKeepsTheEarlierOutput) {
     EXPECT_EQ(FileBytes(dir / "out.v3d"), "earlier") << model;
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 4) << "no stray files";
+}
+
+// Values appended to a byte string as the machine (little-endian) holds them.
+template <typename T>
+void Put(std::string& bytes, std::initializer_list<T> values) {
+  for (T v : values) bytes.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+// A strip of two quads standing on the XY plane, skinned to a hip (lower
+// quad) and a knee one unit up (upper quad); the knee turns 90 degrees
+// about Z over one second. Its buffer goes into `folder`/strip.bin.
+std::string SkinnedStripGltf(const std::string& folder) {
+  std::string bin;
+  Put<float>(bin, {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0, 0, 2, 0, 1, 2, 0});                       // positions, 72 bytes
+  Put<uint16_t>(bin, {0, 1, 3, 0, 3, 2, 2, 3, 5, 2, 5, 4});                                      // indices, 24
+  Put<uint16_t>(bin, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});  // joints, 48
+  for (int v = 0; v < 6; ++v) Put<float>(bin, {1, 0, 0, 0});                                     // weights, 96
+  Put<float>(bin, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});                             // hip's inverse bind
+  Put<float>(bin, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -1, 0, 1});                            // knee's, 128 in all
+  Put<float>(bin, {0, 1});                                                                       // key times, 8
+  Put<float>(bin, {0, 0, 0, 1, 0, 0, 0.7071068f, 0.7071068f});                                   // turns, 32
+  WriteTextFile(folder + "/strip.bin", bin);
+  return R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0, 1]}],
+  "nodes": [{"name": "Strip", "mesh": 0, "skin": 0}, {"name": "Hip", "children": [2]},
+            {"name": "Knee", "translation": [0, 1, 0]}],
+  "skins": [{"joints": [1, 2], "inverseBindMatrices": 4}],
+  "meshes": [{"primitives": [{"attributes": {"POSITION": 0, "JOINTS_0": 2, "WEIGHTS_0": 3}, "indices": 1}]}],
+  "buffers": [{"byteLength": 408, "uri": "strip.bin"}],
+  "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 72}, {"buffer": 0, "byteOffset": 72, "byteLength": 24},
+                  {"buffer": 0, "byteOffset": 96, "byteLength": 48}, {"buffer": 0, "byteOffset": 144, "byteLength": 96},
+                  {"buffer": 0, "byteOffset": 240, "byteLength": 128}, {"buffer": 0, "byteOffset": 368, "byteLength": 8},
+                  {"buffer": 0, "byteOffset": 376, "byteLength": 32}],
+  "accessors": [{"bufferView": 0, "componentType": 5126, "count": 6, "type": "VEC3", "min": [0, 0, 0], "max": [1, 2, 0]},
+                {"bufferView": 1, "componentType": 5123, "count": 12, "type": "SCALAR"},
+                {"bufferView": 2, "componentType": 5123, "count": 6, "type": "VEC4"},
+                {"bufferView": 3, "componentType": 5126, "count": 6, "type": "VEC4"},
+                {"bufferView": 4, "componentType": 5126, "count": 2, "type": "MAT4"},
+                {"bufferView": 5, "componentType": 5126, "count": 2, "type": "SCALAR", "min": [0], "max": [1]},
+                {"bufferView": 6, "componentType": 5126, "count": 2, "type": "VEC4"}],
+  "animations": [{"samplers": [{"input": 5, "output": 6}],
+                  "channels": [{"sampler": 0, "target": {"node": 2, "path": "rotation"}}]}]})";
+}
+
+// The same strip as an MD5 model (Z up): the knee ("tip", one unit up)
+// turns about X over three frames; its animation goes into
+// `folder`/strip.md5anim, beside the mesh.
+std::string SkinnedStripMd5(const std::string& folder) {
+  WriteTextFile(folder + "/strip.md5anim", R"(MD5Version 10
+commandline ""
+
+numFrames 3
+numJoints 2
+frameRate 24
+numAnimatedComponents 1
+
+hierarchy {
+	"root"	-1 0 0
+	"tip"	0 8 0
+}
+
+bounds {
+	( -2 -2 -2 ) ( 2 2 3 )
+	( -2 -2 -2 ) ( 2 2 3 )
+	( -2 -2 -2 ) ( 2 2 3 )
+}
+
+baseframe {
+	( 0 0 0 ) ( 0 0 0 )
+	( 0 0 1 ) ( 0 0 0 )
+}
+
+frame 0 {
+	0
+}
+
+frame 1 {
+	0.3826834
+}
+
+frame 2 {
+	0.7071068
+}
+)");
+  return R"(MD5Version 10
+commandline ""
+
+numJoints 2
+numMeshes 1
+
+joints {
+	"root"	-1 ( 0 0 0 ) ( 0 0 0 )
+	"tip"	0 ( 0 0 1 ) ( 0 0 0 )
+}
+
+mesh {
+	shader "strip"
+
+	numverts 6
+	vert 0 ( 0 0 ) 0 1
+	vert 1 ( 1 0 ) 1 1
+	vert 2 ( 0 1 ) 2 1
+	vert 3 ( 1 1 ) 3 1
+	vert 4 ( 0 1 ) 4 1
+	vert 5 ( 1 1 ) 5 1
+
+	numtris 4
+	tri 0 0 3 1
+	tri 1 0 2 3
+	tri 2 2 5 3
+	tri 3 2 4 5
+
+	numweights 6
+	weight 0 0 1 ( 0 0 0 )
+	weight 1 0 1 ( 1 0 0 )
+	weight 2 0 1 ( 0 0 1 )
+	weight 3 0 1 ( 1 0 1 )
+	weight 4 1 1 ( 0 0 1 )
+	weight 5 1 1 ( 1 0 1 )
+}
+)";
+}
+
+// A B3D file: one triangle in node "Mover", whose position keys reach frame
+// 10 while its animation states 5 frames (at 5 a second).
+std::string KeysPastTheDurationB3d() {
+  const auto chunk = [](const std::string& tag, const std::string& data) {
+    std::string c = tag;
+    Put<int32_t>(c, {static_cast<int32_t>(data.size())});
+    return c + data;
+  };
+  std::string vertices, triangle, keys, anim, transform, version;
+  Put<int32_t>(vertices, {0, 0, 0});
+  Put<float>(vertices, {0, 0, 0, 1, 0, 0, 0, 1, 0});
+  Put<int32_t>(triangle, {-1, 0, 1, 2});
+  Put<int32_t>(keys, {1, 0});
+  Put<float>(keys, {0, 0, 0});
+  Put<int32_t>(keys, {10});
+  Put<float>(keys, {1, 1, 1});
+  Put<int32_t>(anim, {0, 5});
+  Put<float>(anim, {5});
+  Put<float>(transform, {0, 0, 0, 1, 1, 1, 1, 0, 0, 0});
+  std::string brush;
+  Put<int32_t>(brush, {-1});
+  Put<int32_t>(version, {1});
+  const std::string mesh = chunk("MESH", brush + chunk("VRTS", vertices) + chunk("TRIS", triangle));
+  const std::string node =
+      chunk("NODE", std::string("Mover", 6) + transform + mesh + chunk("KEYS", keys) + chunk("ANIM", anim));
+  return chunk("BB3D", version + node);
+}
+
+std::string LastLine(const std::string& output) {
+  const size_t end = output.find_last_not_of('\n');
+  if (end == std::string::npos) return "";
+  const size_t start = output.rfind('\n', end);
+  return output.substr(start == std::string::npos ? 0 : start + 1,
+                       end - (start == std::string::npos ? 0 : start + 1) + 1);
+}
+
+// Files made to take the import down (graphs that loop, nest too deep or
+// spell out 2^40 nodes, a buffer that is a pipe, numbers that cannot be
+// drawn or scaled, an animation too long to sample): each is refused with
+// one message naming the model and the reason, status 1, nothing written.
+// A crash inside the model library ends only the process that reads the
+// model (under the sanitizers it reports there first).
+TEST(ImportTool, RefusesHostileModelsWithOneMessage) {
+  ScratchDir dir;
+  ASSERT_EQ(mkfifo((dir / "pipe.bin").c_str(), 0600), 0);
+  WriteTextFile(dir / "short.bin", "ten bytes.");
+  std::string deep;
+  for (int i = 0; i < 10000; ++i) deep += "<node>";
+  for (int i = 0; i < 10000; ++i) deep += "</node>";
+  struct Case {
+    std::string file, contents, says;
+  } cases[] = {
+      {"chain.gltf", TriangleGltf(NodeChain(1500, 1), "[0]"), "its nodes are nested more than 1000 deep"},
+      {"twice.gltf", TriangleGltf(NodeChain(41, 2), "[0]"), "its nodes spell out more than 1048576 nodes"},
+      {"loop.gltf", TriangleGltf(R"([{"children": [1]}, {"children": [0], "mesh": 0}])", "[0]"),
+       "node 0 is its own descendant"},
+      {"loop.dae",
+       TriangleCollada(R"(<instance_node url="#a"/>)",
+                       R"(<node id="a"><instance_node url="#b"/></node><node id="b"><instance_node url="#a"/></node>)"),
+       "the model could not be read: "},
+      {"deep.dae", TriangleCollada(deep), "the model could not be read: "},
+      {"pipe.gltf", TriangleGltf(R"([{"mesh": 0}])", "[0]", {}, "pipe.bin"),
+       "the model could not be read: " + dir / "pipe.bin" + ": is not a regular file"},
+      {"short.gltf", TriangleGltf(R"([{"mesh": 0}])", "[0]", {}, "short.bin"),
+       "the model could not be read: GLTF: Invalid byteLength exceeds size of actual data"},
+      {"nan.obj", "v 0 0 0\nv nan 0 0\nv 0 1 0\nf 1 2 3\n", "vertex 2 of mesh"},
+      {"huge.obj", "v 0 0 0\nv 3e38 0 0\nv 0 3e38 0\nf 1 2 3\n", "its coordinates (up to 3e+38) cannot be scaled"},
+      {"moving.gltf", ManyMovingNodes(dir.Path(), 100, 1000),
+       "its animation moves 100 nodes over 1000 s: 30001 frames at 30 a second make 3000100 node samples, more than "
+       "the 2097152 an import takes; a lower --fps takes fewer (--fps 20 fits)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    WriteTextFile(dir / c.file, c.contents);
+    const ProgramRun run = VeskTool("import " + dir / c.file + " -o " + dir / "out.v3d");
+    EXPECT_EQ(run.status, 1) << run.output;
+    const std::string line = LastLine(run.output);
+    EXPECT_EQ(line.rfind("vesk-tool import: cannot import " + dir / c.file + ": ", 0), 0u) << run.output;
+    EXPECT_NE(line.find(c.says), std::string::npos) << run.output;
+    if (!kSanitized) {
+      EXPECT_EQ(line + "\n", run.output) << "one line";
+    }
+    EXPECT_FALSE(fs::exists(dir / "out.v3d"));
+  }
+}
+
+// A material library or a texture that is a folder or a pipe is named with
+// that reason in a warning, at once; the model comes in without it.
+TEST(ImportTool, NamesMaterialFilesThatAreNotFiles) {
+  ScratchDir dir;
+  ASSERT_EQ(mkfifo((dir / "pipe.mtl").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo((dir / "pipe.png").c_str(), 0600), 0);
+  fs::create_directory(dir / "folder.mtl");
+  fs::create_directory(dir / "folder.png");
+  const std::string triangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl a\nf 1 2 3\n";
+  WriteTextFile(dir / "folder.obj", "mtllib folder.mtl\n" + triangle);
+  WriteTextFile(dir / "pipe.obj", "mtllib pipe.mtl\n" + triangle);
+  WriteTexturedQuadObj(dir.Path(), "folder-texture", "folder.png");
+  WriteTexturedQuadObj(dir.Path(), "pipe-texture", "pipe.png");
+  const std::string folder = ": is a folder, not a file", pipe = ": is not a regular file (a device, pipe or socket)";
+  struct Case {
+    std::string model, says;
+  } cases[] = {
+      {"folder.obj", dir / "folder.mtl" + folder},
+      {"pipe.obj", dir / "pipe.mtl" + pipe},
+      {"folder-texture.obj", "material skin: texture folder.png not carried over (" + dir / "folder.png" + folder},
+      {"pipe-texture.obj", "material skin: texture pipe.png not carried over (" + dir / "pipe.png" + pipe},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = VeskTool("import " + dir / c.model + " -o " + dir / "out.v3d");
+    EXPECT_EQ(run.status, 0) << c.model << ": " << run.output;
+    EXPECT_NE(run.output.find("warning: " + c.says), std::string::npos) << c.model << ": " << run.output;
+  }
+}
+
+// Skinned meshes move with their bones: sampled into morph frames, named in
+// one warning with their frame count and size, and drawn bent where the
+// file bends them.
+TEST(ImportTool, SkinnedMeshesPlayTheirAnimation) {
+  ScratchDir dir;
+  WriteTextFile(dir / "strip.gltf", SkinnedStripGltf(dir.Path()));
+  WriteTextFile(dir / "strip.md5mesh", SkinnedStripMd5(dir.Path()));
+  struct Case {
+    std::string model, warning;
+    int frame;  // a frame well into the animation
+  } cases[] = {
+      {"strip.gltf", "object Strip: skinned into 34 morph frames, which add 2.4 KB", 20},
+      {"strip.md5mesh", "object <MD5_Mesh>: skinned into 7 morph frames, which add 0.5 KB", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    const ProgramRun import = VeskTool("import " + dir / c.model + " -o " + dir / "strip.v3d");
+    ASSERT_EQ(import.status, 0) << import.output;
+    EXPECT_NE(import.output.find("warning: " + c.warning), std::string::npos) << import.output;
+    EXPECT_EQ(import.output.find("skinning"), std::string::npos) << import.output;
+    Picture frames[2];
+    const int numbers[2] = {1, c.frame};
+    for (int i = 0; i < 2; ++i) {
+      const std::string png = dir / ("f" + std::to_string(numbers[i]) + ".png");
+      const ProgramRun render = VeskTool("render " + dir / "strip.v3d" + " --frame " + std::to_string(numbers[i]) +
+                                         " --mode 160x120 -o " + png);
+      ASSERT_EQ(render.status, 0) << render.output;
+      frames[i] = ReadPngFile(png);
+      ASSERT_GT(LitCentroid(frames[i]).count, 0u) << "frame " << numbers[i];
+    }
+    const auto lit = [](const Picture& p, size_t i) { return p.rgb[i] + p.rgb[i + 1] + p.rgb[i + 2] >= 24; };
+    size_t changed = 0;
+    for (size_t i = 0; i < frames[0].rgb.size(); i += 3) changed += lit(frames[0], i) != lit(frames[1], i);
+    EXPECT_GT(changed, 200u) << "the bent strip covers other pixels";
+  }
+}
+
+// A key past the animation's stated duration is kept, the animation made
+// that long, with one warning; the library's validation alone refuses it.
+TEST(ImportModel, KeysPastTheStatedDurationLengthenTheAnimation) {
+  ScratchDir dir;
+  WriteTextFile(dir / "past.b3d", KeysPastTheDurationB3d());
+  ImportOptions options;
+  options.fps = 5;
+  options.scale = 1.0;
+  const ImportResult result = Import(dir / "past.b3d", options);
+  EXPECT_NE(
+      std::find(result.warnings.begin(), result.warnings.end(),
+                "animation 1: keys up to 10 ticks, past its stated duration of 5; the animation is made that long"),
+      result.warnings.end());
+  EXPECT_EQ(result.scene.frameCount, 13) << "two seconds at 5 a second, plus the loop frames";
+  Scene3D scene;
+  LoadImport(scene, result);
+  ASSERT_EQ(scene.objectCount, 1u);
+  ASSERT_EQ(scene.objects[0].posAnimated, 1u);
+  ExpectPoint(scene.objects[0].keys[10].position, 1, 1, -1);  // the last key, (1, 1, 1) in the model's Y-up axes
 }
 
 // A texture whose header declares more than the player takes is left out,

@@ -1,12 +1,14 @@
 #include "tools/authoring/Model3dsCameras.h"
 
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+
+#include "platform/VKL_RegularFile.h"
 
 namespace {
 
 constexpr uint16_t kMain = 0x4D4D, kEditor = 0x3D3D, kObject = 0x4000, kCamera = 0x4700;
+constexpr long long kMax3dsFileBytes = 1ll << 30;
 constexpr uint16_t kKeyframer = 0xB000, kTargetNode = 0xB004, kNodeHeader = 0xB010, kPositionTrack = 0xB020;
 
 // A bounded little-endian cursor over the file's bytes.
@@ -72,8 +74,12 @@ std::vector<std::pair<double, aiVector3D>> PositionKeys(Cursor c) {
 
 std::map<std::string, Camera3ds> Read3dsCameras(const std::string& path) {
   std::map<std::string, Camera3ds> cameras;
-  std::ifstream in(path, std::ios::binary);
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes;
+  if (FILE* file = OpenRegularFile(path.c_str(), kMax3dsFileBytes, nullptr)) {
+    uint8_t block[65536];
+    for (size_t n; (n = std::fread(block, 1, sizeof block, file)) > 0;) bytes.insert(bytes.end(), block, block + n);
+    std::fclose(file);
+  }
   const uint8_t* begin = bytes.data();
   Chunks(begin, begin + bytes.size(), [&](uint16_t id, Cursor main) {
     if (id != kMain) return;

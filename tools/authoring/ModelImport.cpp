@@ -1,6 +1,5 @@
 #include "tools/authoring/ModelImport.h"
 
-#include <assimp/DefaultIOSystem.h>
 #include <assimp/DefaultLogger.hpp>
 #include <assimp/Importer.hpp>
 #include <assimp/LogStream.hpp>
@@ -8,18 +7,30 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
-#include <functional>
+#include <memory>
+#include <set>
 
+#include "tools/authoring/GltfNodeGraph.h"
 #include "tools/authoring/ModelImportParts.h"
 
 namespace modelimport {
 
 V3DPoint FilePoint(const aiVector3D& held) { return {held.x, -held.z, held.y}; }
 
+const aiNode* FindNode(const aiScene* scene, const aiString& name) {
+  const aiNode* found = nullptr;
+  ForEachNode(scene->mRootNode, [&](const aiNode* node, unsigned) {
+    if (node->mName == name) found = node;
+    return !found;
+  });
+  return found;
+}
+
 bool Context::Moves(const aiNode* node) const {
   const std::vector<aiMatrix4x4>& m = poses.at(node);
-  for (int f = 1; f <= lastPose; ++f)
+  for (size_t f = 1; f < m.size(); ++f)
     if (!m[f].Equal(m[0], 1e-5f)) return true;
   return false;
 }
@@ -49,6 +60,16 @@ using namespace modelimport;
 constexpr float kFittedRadius = 100.0f;          // scene units a fitted model spans from its centre
 constexpr size_t kMaxMorphPoints = 4u << 20;      // points per morph track (48 MB)
 constexpr unsigned kVertexLimit = 65535;
+// The node graph an import walks: deeper or larger graphs are refused
+// before anything is built from them.
+constexpr unsigned kMaxNodeDepth = 1000;
+constexpr size_t kMaxNodes = 1u << 20;
+// Node transforms sampled for the animation: moving nodes x poses (128 MB).
+constexpr size_t kMaxPoseSamples = 2u << 20;
+// Scales and scaled coordinates the engine's single-precision arithmetic
+// holds with room for its products (squared lengths, inverses).
+constexpr double kSmallestScale = 1e-9, kLargestScale = 1e9;
+constexpr double kLargestCoordinate = 1e15;
 
 // --- reading ---------------------------------------------------------------
 
@@ -71,21 +92,6 @@ class ImporterLog {
   std::vector<std::string> lines_;
 };
 
-// The importer's file access, noting every file it opens (the model, and
-// the material lists and buffers it names).
-class NotingFileSystem : public Assimp::DefaultIOSystem {
- public:
-  explicit NotingFileSystem(std::vector<std::string>& files) : files_(files) {}
-  Assimp::IOStream* Open(const char* file, const char* mode) override {
-    Assimp::IOStream* stream = DefaultIOSystem::Open(file, mode);
-    if (stream && std::find(files_.begin(), files_.end(), file) == files_.end()) files_.push_back(file);
-    return stream;
-  }
-
- private:
-  std::vector<std::string>& files_;
-};
-
 // "Warn,  T0: text\n" as "text".
 std::string MessageText(const std::string& line) {
   const size_t colon = line.find(": ");
@@ -103,9 +109,137 @@ bool DropsGeometry(const std::string& text) {
   return text.find("dropped") != std::string::npos || text.find("empty face") != std::string::npos;
 }
 
-// Reads the file, then runs the post-processing; refuses damaged files.
-const aiScene* ReadModel(Assimp::Importer& importer, const std::string& path, std::vector<std::string>& warnings,
-                         std::string& error) {
+// Why the node graph cannot be imported: deeper or larger than an import
+// takes, or a node reached twice (a loop); empty when it can.
+std::string NodeGraphProblem(const aiNode* root) {
+  std::set<const aiNode*> seen;
+  std::string problem;
+  ForEachNode(root, [&](const aiNode* node, unsigned depth) {
+    if (depth > kMaxNodeDepth)
+      problem = "its nodes are nested more than " + std::to_string(kMaxNodeDepth) + " deep";
+    else if (seen.size() == kMaxNodes)
+      problem = "it has more than " + std::to_string(kMaxNodes) + " nodes";
+    else if (!seen.insert(node).second)
+      problem = "node " + std::string(node->mName.C_Str()) + " is its own ancestor or reached twice";
+    return problem.empty();
+  });
+  return problem;
+}
+
+// Why a mesh cannot be drawn: a vertex that is not a finite number.
+std::string MeshProblem(const aiScene* scene) {
+  for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+    const aiMesh* mesh = scene->mMeshes[m];
+    for (unsigned v = 0; v < mesh->mNumVertices; ++v) {
+      const aiVector3D& p = mesh->mVertices[v];
+      if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) continue;
+      const std::string name = mesh->mName.length ? mesh->mName.C_Str() : std::to_string(m + 1);
+      return "vertex " + std::to_string(v + 1) + " of mesh " + name + " is not a finite number (" +
+             std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) + ")";
+    }
+  }
+  return "";
+}
+
+// Puts an animation channel's keys in time order (a key without a time
+// counts as time 0); true when they were not. `latest` grows to the last.
+template <typename Key>
+bool OrderKeys(Key* keys, unsigned count, double& latest) {
+  if (!keys || count == 0) return false;
+  bool repaired = false;
+  for (unsigned i = 0; i < count; ++i)
+    if (!std::isfinite(keys[i].mTime)) keys[i].mTime = 0.0, repaired = true;
+  const auto earlier = [](const Key& a, const Key& b) { return a.mTime < b.mTime; };
+  if (!std::is_sorted(keys, keys + count, earlier)) {
+    std::stable_sort(keys, keys + count, earlier);
+    repaired = true;
+  }
+  latest = std::max(latest, keys[count - 1].mTime);
+  return repaired;
+}
+
+std::string Ticks(double ticks) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", ticks);
+  return text;
+}
+
+// Repairs, with one warning each, what the library's validation would
+// refuse though the model can be drawn: keys out of time order (sorted),
+// keys past an animation's stated duration (the duration grows to them),
+// bone weights of vertices the mesh does not have or that are not numbers
+// (dropped).
+void RepairModel(aiScene* scene, std::vector<std::string>& warnings) {
+  for (unsigned a = 0; a < scene->mNumAnimations; ++a) {
+    aiAnimation* animation = scene->mAnimations[a];
+    double latest = 0.0;
+    bool reordered = false;
+    for (unsigned i = 0; animation->mChannels && i < animation->mNumChannels; ++i) {
+      aiNodeAnim* c = animation->mChannels[i];
+      if (!c) continue;
+      reordered |= OrderKeys(c->mPositionKeys, c->mNumPositionKeys, latest);
+      reordered |= OrderKeys(c->mRotationKeys, c->mNumRotationKeys, latest);
+      reordered |= OrderKeys(c->mScalingKeys, c->mNumScalingKeys, latest);
+    }
+    for (unsigned i = 0; animation->mMorphMeshChannels && i < animation->mNumMorphMeshChannels; ++i)
+      if (aiMeshMorphAnim* c = animation->mMorphMeshChannels[i]) reordered |= OrderKeys(c->mKeys, c->mNumKeys, latest);
+    const std::string name = "animation " + std::to_string(a + 1) +
+                             (animation->mName.length ? " (" + std::string(animation->mName.C_Str()) + ")" : "");
+    if (reordered) warnings.push_back(name + ": keys out of time order, sorted");
+    if (latest > animation->mDuration) {
+      warnings.push_back(name + ": keys up to " + Ticks(latest) + " ticks, past its stated duration of " +
+                         Ticks(animation->mDuration) + "; the animation is made that long");
+      animation->mDuration = latest;
+    }
+  }
+  for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+    const aiMesh* mesh = scene->mMeshes[m];
+    size_t dropped = 0;
+    for (unsigned b = 0; mesh->mBones && b < mesh->mNumBones; ++b) {
+      aiBone* bone = mesh->mBones[b];
+      if (!bone || !bone->mWeights) continue;
+      aiVertexWeight* end =
+          std::remove_if(bone->mWeights, bone->mWeights + bone->mNumWeights, [&](const aiVertexWeight& w) {
+            return w.mVertexId >= mesh->mNumVertices || !(w.mWeight >= 0.0f && w.mWeight <= 1.0f);
+          });
+      dropped += bone->mWeights + bone->mNumWeights - end;
+      bone->mNumWeights = static_cast<unsigned>(end - bone->mWeights);
+    }
+    if (dropped)
+      warnings.push_back("mesh " + std::string(mesh->mName.C_Str()) + ": " + std::to_string(dropped) +
+                         " bone weights for vertices it does not have or outside 0 to 1, dropped");
+  }
+}
+
+// Why a binary glTF file cannot be read: a length in its header (the
+// file's, its first chunk's) beyond the bytes it holds, which the reader
+// would allocate. Empty for a text glTF file.
+std::string GlbLengthProblem(const std::vector<uint8_t>& bytes) {
+  if (bytes.size() < 12 || std::memcmp(bytes.data(), "glTF", 4) != 0) return "";
+  uint32_t total = 0, chunk = 0;
+  std::memcpy(&total, bytes.data() + 8, 4);
+  if (bytes.size() >= 16) std::memcpy(&chunk, bytes.data() + 12, 4);
+  if (total <= bytes.size() && (bytes.size() < 16 || chunk <= bytes.size() - std::min<size_t>(bytes.size(), 20)))
+    return "";
+  return "the file declares " + std::to_string(std::max<uint64_t>(total, uint64_t{chunk} + 20)) + " bytes but holds " +
+         std::to_string(bytes.size());
+}
+
+// Why a glTF file's nodes cannot be imported, checked before the reader
+// builds them (a few bytes can spell out billions); empty when they can.
+std::string GltfProblem(Assimp::IOSystem& files, const std::string& path) {
+  std::unique_ptr<Assimp::IOStream> stream(files.Open(path.c_str(), "rb"));
+  if (!stream) return "";  // the reader names the refusal
+  std::vector<uint8_t> bytes(stream->FileSize());
+  bytes.resize(stream->Read(bytes.data(), 1, bytes.size()));
+  const std::string lengths = GlbLengthProblem(bytes);
+  return lengths.empty() ? GltfNodeGraphProblem(bytes, kMaxNodes, kMaxNodeDepth) : lengths;
+}
+
+// Reads the file, checks what it holds, then runs the post-processing;
+// refuses damaged files.
+const aiScene* ReadModel(Assimp::Importer& importer, const RegularFileSystem& files, const std::string& path,
+                         std::vector<std::string>& warnings, std::string& error) {
   importer.SetPropertyInteger(AI_CONFIG_PP_SLM_VERTEX_LIMIT, kVertexLimit);
   importer.SetPropertyInteger(AI_CONFIG_PP_SLM_TRIANGLE_LIMIT, kVertexLimit);
   const unsigned flags = aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_GenSmoothNormals |
@@ -123,10 +257,35 @@ const aiScene* ReadModel(Assimp::Importer& importer, const std::string& path, st
     if (std::find(warnings.begin(), warnings.end(), "reader: " + text) == warnings.end())
       warnings.push_back("reader: " + text);
   }
-  if (scene) scene = importer.ApplyPostProcessing(flags);
+  // A file refused to the reader (a material library or buffer that is a
+  // folder or a pipe) is named with the reason, whatever the reader made of it.
+  for (const std::string& refused : files.Refusals()) {
+    if (!scene) {
+      error = "the model could not be read: " + refused;
+      return nullptr;
+    }
+    // The reader's own lines about the file ("unable to locate") go.
+    const std::string name = std::filesystem::path(refused.substr(0, refused.rfind(": "))).filename().string();
+    warnings.erase(std::remove_if(warnings.begin(), warnings.end(),
+                                  [&](const std::string& w) { return w.find(name) != std::string::npos; }),
+                   warnings.end());
+    warnings.push_back(refused + "; not read");
+  }
   if (!scene) {
     error = importer.GetErrorString();
     if (error.empty()) error = "not a model this importer reads";
+    error = "the model could not be read: " + error;
+    return nullptr;
+  }
+  if (scene->mRootNode) error = NodeGraphProblem(scene->mRootNode);
+  if (error.empty()) error = MeshProblem(scene);
+  if (!error.empty()) return nullptr;
+  // The reader's scene is the importer's to change until post-processing,
+  // which changes it in place as well.
+  RepairModel(const_cast<aiScene*>(scene), warnings);
+  scene = importer.ApplyPostProcessing(flags);
+  if (!scene) {
+    error = importer.GetErrorString();
     return nullptr;
   }
   // The importer marks scenes without meshes incomplete (and makes stand-in
@@ -165,11 +324,12 @@ aiMatrix4x4 SourceAxes(const aiScene* scene, double* metresPerUnit) {
 
 template <typename Key>
 const Key* KeyPair(const Key* keys, unsigned count, double t, double* blend) {
-  // The last key at or before t; *blend is the way to the next one.
+  // The last key at or before t (found by halving, the keys being in time
+  // order); *blend is the way to the next one.
   *blend = 0.0;
   if (count == 0) return nullptr;
-  unsigned i = 0;
-  while (i + 1 < count && keys[i + 1].mTime <= t) ++i;
+  const Key* after = std::upper_bound(keys, keys + count, t, [](double time, const Key& k) { return time < k.mTime; });
+  const unsigned i = after == keys ? 0 : static_cast<unsigned>(after - keys - 1);
   if (i + 1 < count && t > keys[i].mTime) {
     const double span = keys[i + 1].mTime - keys[i].mTime;
     *blend = span > 0 ? std::clamp((t - keys[i].mTime) / span, 0.0, 1.0) : 0.0;
@@ -199,24 +359,62 @@ aiMatrix4x4 SampleChannel(const aiNodeAnim* c, const aiMatrix4x4& rest, double t
   return aiMatrix4x4(scaling, rotation, position);
 }
 
-void SamplePoses(Context& c, const aiAnimation* animation) {
+std::map<std::string, const aiNodeAnim*> Channels(const aiAnimation* animation) {
   std::map<std::string, const aiNodeAnim*> channels;
   if (animation)
     for (unsigned i = 0; i < animation->mNumChannels; ++i)
       channels[animation->mChannels[i]->mNodeName.C_Str()] = animation->mChannels[i];
-  std::function<void(const aiNode*, const std::vector<aiMatrix4x4>&)> walk = [&](const aiNode* node,
-                                                                                 const std::vector<aiMatrix4x4>& parent) {
+  return channels;
+}
+
+// The nodes that move: those with a channel, and everything below them.
+std::set<const aiNode*> MovingNodes(const Context& c, const aiAnimation* animation) {
+  const std::map<std::string, const aiNodeAnim*> channels = Channels(animation);
+  std::set<const aiNode*> moving;
+  ForEachNode(c.scene->mRootNode, [&](const aiNode* node, unsigned) {
+    if (channels.count(node->mName.C_Str()) || moving.count(node->mParent)) moving.insert(node);
+    return true;
+  });
+  return moving;
+}
+
+// Samples the global transform of every node: the moving ones at every
+// pose, the others once. The work and memory go with moving nodes x poses.
+void SamplePoses(Context& c, const aiAnimation* animation, const std::set<const aiNode*>& moving) {
+  const std::map<std::string, const aiNodeAnim*> channels = Channels(animation);
+  ForEachNode(c.scene->mRootNode, [&](const aiNode* node, unsigned) {
+    const auto parent = c.poses.find(node->mParent);
+    const bool moves = moving.count(node) && c.lastPose > 0;
     std::vector<aiMatrix4x4>& mine = c.poses[node];
     const auto channel = channels.find(node->mName.C_Str());
-    for (int f = 0; f <= c.lastPose; ++f) {
+    for (int f = 0; f <= (moves ? c.lastPose : 0); ++f) {
       const aiMatrix4x4 local = channel == channels.end()
                                     ? node->mTransformation
                                     : SampleChannel(channel->second, node->mTransformation, f * c.ticksPerFrame);
-      mine.push_back(parent[f] * local);
+      const aiMatrix4x4& above =
+          parent == c.poses.end() ? c.toHeld : parent->second[parent->second.size() == 1 ? 0 : f];
+      mine.push_back(above * local);
     }
-    for (unsigned i = 0; i < node->mNumChildren; ++i) walk(node->mChildren[i], mine);
-  };
-  walk(c.scene->mRootNode, std::vector<aiMatrix4x4>(c.lastPose + 1, c.toHeld));
+    return true;
+  });
+}
+
+// Why the animation is too much to sample: more node transforms than an
+// import takes, with the --fps that would fit; empty when it fits.
+std::string AnimationSizeProblem(const Context& c, size_t movingNodes, double fps) {
+  const size_t samples = movingNodes * (c.lastPose + 1u);
+  if (c.lastPose == 0 || samples <= kMaxPoseSamples) return "";
+  const double seconds = c.seconds;
+  const double fitting = std::floor((static_cast<double>(kMaxPoseSamples / movingNodes) - 1) / seconds);
+  const std::string advice =
+      fitting >= 1 ? "a lower --fps takes fewer (--fps " + std::to_string(static_cast<int>(fitting)) + " fits)"
+                   : "even --fps 1 takes too many (shorten the animation or animate fewer nodes)";
+  char text[320];
+  std::snprintf(text, sizeof text,
+                "its animation moves %zu nodes over %g s: %d frames at %g a second make %zu node samples, more "
+                "than the %zu an import takes; %s",
+                movingNodes, c.seconds, c.lastPose + 1, fps, samples, kMaxPoseSamples, advice.c_str());
+  return text;
 }
 
 // Morph weights of a mesh at time t, one per anim mesh.
@@ -246,14 +444,16 @@ class ObjectBuilder {
   ObjectBuilder(const Context& c, V3DScene& s, MaterialTable& m, const aiAnimation* a)
       : c_(c), scene_(s), materials_(m), animation_(a) {}
 
-  void Walk(const aiNode* node) {
-    std::vector<const aiMesh*> meshes;
-    for (unsigned i = 0; i < node->mNumMeshes; ++i) {
-      const aiMesh* mesh = c_.scene->mMeshes[node->mMeshes[i]];
-      if (Usable(mesh)) meshes.push_back(mesh);
-    }
-    for (const std::vector<Part>& group : Groups(meshes)) AddObject(node, group);
-    for (unsigned i = 0; i < node->mNumChildren; ++i) Walk(node->mChildren[i]);
+  void Build() {
+    ForEachNode(c_.scene->mRootNode, [this](const aiNode* node, unsigned) {
+      std::vector<const aiMesh*> meshes;
+      for (unsigned i = 0; i < node->mNumMeshes; ++i) {
+        const aiMesh* mesh = c_.scene->mMeshes[node->mMeshes[i]];
+        if (Usable(mesh)) meshes.push_back(mesh);
+      }
+      for (const std::vector<Part>& group : Groups(meshes)) AddObject(node, group);
+      return true;
+    });
   }
 
  private:
@@ -263,9 +463,6 @@ class ObjectBuilder {
       c_.Warn("mesh " + name + ": points or lines, not carried over");
       return false;
     }
-    if (mesh->HasBones())
-      c_.Warn("mesh " + name + ": skinning (" + std::to_string(mesh->mNumBones) +
-              " bones) not carried over; it stays in its rest pose");
     if (mesh->HasVertexColors(0)) c_.Warn("mesh " + name + ": vertex colours not carried over");
     return true;
   }
@@ -362,15 +559,67 @@ class ObjectBuilder {
           break;
         }
     }
-    if (!morph && !c_.Moves(node)) return;
-    if (!morph && Tracks(o, node)) return;
-    const size_t points = o.vertices.size() * (c_.frameCount + 1u);
+    const bool skinned = SkinMoves(parts);
+    if (!morph && !skinned && !c_.Moves(node)) return;
+    if (!morph && !skinned && Tracks(o, node)) return;
+    const size_t frames = c_.frameCount + 1u, points = o.vertices.size() * frames;
     if (points > kMaxMorphPoints) {
       c_.Warn("object " + o.name + ": its animation would need " + std::to_string(points) +
-              " morph points, more than " + std::to_string(kMaxMorphPoints) + "; it stays still");
+              " morph points, more than " + std::to_string(kMaxMorphPoints) +
+              "; it stays still (a lower --fps takes fewer)");
       return;
     }
+    if (skinned) {
+      char size[32];
+      const double bytes = points * 12.0;
+      std::snprintf(size, sizeof size, bytes < (1 << 20) ? "%.1f KB" : "%.1f MB",
+                    bytes < (1 << 20) ? bytes / 1024 : bytes / (1 << 20));
+      c_.Warn("object " + o.name + ": skinned into " + std::to_string(frames) + " morph frames, which add " + size +
+              " (a lower --fps takes less)");
+    }
     BakeMorph(o, node, parts, morph);
+  }
+
+  // --- skinning ---
+
+  const aiNode* BoneNode(const aiBone* bone) {
+    const auto found = bones_.find(bone);
+    if (found != bones_.end()) return found->second;
+    return bones_[bone] = FindNode(c_.scene, bone->mName);
+  }
+
+  // Whether the animation moves a bone that one of the meshes is skinned to.
+  bool SkinMoves(const std::vector<Part>& parts) {
+    for (const Part& p : parts)
+      for (unsigned b = 0; b < p.mesh->mNumBones; ++b) {
+        const aiNode* bone = BoneNode(p.mesh->mBones[b]);
+        if (bone && c_.Moves(bone)) return true;
+      }
+    return false;
+  }
+
+  // The mesh's vertices at one frame, in held axes, each moved by its bones
+  // (a bone's transform at the frame after its offset from the mesh) in
+  // the proportion of its weights; a vertex no bone holds follows the node.
+  std::vector<aiVector3D> Skinned(const aiNode* node, const aiMesh* m, int frame) {
+    std::vector<aiVector3D> sum(m->mNumVertices);
+    std::vector<float> weights(m->mNumVertices, 0.0f);
+    for (unsigned b = 0; b < m->mNumBones; ++b) {
+      const aiBone* bone = m->mBones[b];
+      const aiNode* boneNode = BoneNode(bone);
+      if (!boneNode) continue;
+      const aiMatrix4x4 skin = c_.Global(boneNode, frame) * bone->mOffsetMatrix;
+      for (unsigned w = 0; w < bone->mNumWeights; ++w) {
+        const aiVertexWeight& vw = bone->mWeights[w];
+        if (vw.mVertexId >= m->mNumVertices || !(vw.mWeight > 0.0f)) continue;
+        sum[vw.mVertexId] += (skin * m->mVertices[vw.mVertexId]) * vw.mWeight;
+        weights[vw.mVertexId] += vw.mWeight;
+      }
+    }
+    const aiMatrix4x4& own = c_.Global(node, frame);
+    for (unsigned i = 0; i < m->mNumVertices; ++i)
+      sum[i] = weights[i] > 1e-6f ? sum[i] / weights[i] : own * m->mVertices[i];
+    return sum;
   }
 
   // Position, rotation and scale tracks about the pivot: for motions the
@@ -449,7 +698,8 @@ class ObjectBuilder {
   }
 
   // Every frame's shape as the morph track, in held axes as the loader
-  // takes them (for motions the tracks cannot show, and morph targets).
+  // takes them (for motions the tracks cannot show, morph targets and
+  // skinning).
   void BakeMorph(V3DObject& o, const aiNode* node, const std::vector<Part>& parts, const aiMeshMorphAnim* morph) {
     std::vector<std::vector<V3DPoint>> blocks;
     for (int f = 0; f <= c_.frameCount; ++f) {
@@ -458,6 +708,10 @@ class ObjectBuilder {
       std::vector<V3DPoint> block;
       for (const Part& p : parts) {
         const aiMesh* m = p.mesh;
+        if (m->HasBones() && SkinMoves({p})) {
+          for (const aiVector3D& h : Skinned(node, m, f)) block.push_back({h.x, h.y, h.z});
+          continue;
+        }
         std::vector<float> weights;
         if (morph) weights = MorphWeights(morph, m->mNumAnimMeshes, pose * c_.ticksPerFrame);
         for (unsigned i = 0; i < m->mNumVertices; ++i) {
@@ -481,14 +735,17 @@ class ObjectBuilder {
   MaterialTable& materials_;
   const aiAnimation* animation_;
   NameFitter names_{11, false};
+  std::map<const aiBone*, const aiNode*> bones_;  // the node of each bone, once looked up
 };
 
-// Bounds of every mesh at pose 0 in held axes before the scale, and the
-// side its surfaces face.
+// Bounds of every mesh at pose 0 in held axes before the scale (in double
+// precision: the span of coordinates near the float limit overflows a
+// float), and the side its surfaces face.
 struct Extent {
-  aiVector3D low, high;
+  aiVector3t<double> low, high;
   bool any = false;
-  aiVector3D facing;  // sum of face normals weighted by area
+  double largest = 0.0;  // the largest coordinate's size
+  aiVector3D facing;     // sum of face normals weighted by area
   float area = 0.0f;
 };
 
@@ -499,10 +756,15 @@ void Measure(const Context& c, const aiNode* node, Extent& e) {
     std::vector<aiVector3D> held(m->mNumVertices);
     for (unsigned v = 0; v < m->mNumVertices; ++v) {
       const aiVector3D p = held[v] = c.Global(node, 0) * m->mVertices[v];
-      if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) continue;
-      if (!e.any) e.low = e.high = p, e.any = true;
-      e.low = aiVector3D(std::min(e.low.x, p.x), std::min(e.low.y, p.y), std::min(e.low.z, p.z));
-      e.high = aiVector3D(std::max(e.high.x, p.x), std::max(e.high.y, p.y), std::max(e.high.z, p.z));
+      if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
+        e.largest = HUGE_VAL;
+        continue;
+      }
+      const aiVector3t<double> d(p.x, p.y, p.z);
+      if (!e.any) e.low = e.high = d, e.any = true;
+      e.low = aiVector3t<double>(std::min(e.low.x, d.x), std::min(e.low.y, d.y), std::min(e.low.z, d.z));
+      e.high = aiVector3t<double>(std::max(e.high.x, d.x), std::max(e.high.y, d.y), std::max(e.high.z, d.z));
+      e.largest = std::max({e.largest, std::fabs(d.x), std::fabs(d.y), std::fabs(d.z)});
     }
     for (unsigned f = 0; f < m->mNumFaces; ++f) {
       const aiFace& face = m->mFaces[f];
@@ -514,7 +776,26 @@ void Measure(const Context& c, const aiNode* node, Extent& e) {
       e.area += n.Length();
     }
   }
-  for (unsigned i = 0; i < node->mNumChildren; ++i) Measure(c, node->mChildren[i], e);
+}
+
+// Why the model's coordinates cannot be held at this scale (the engine
+// computes in single precision); empty when they can.
+std::string ScaleProblem(double largest, double scale) {
+  char text[200];
+  if (!(largest * scale <= kLargestCoordinate)) {
+    std::snprintf(text, sizeof text,
+                  "its coordinates (up to %g) cannot be scaled: at %g scene units each, they exceed %g", largest, scale,
+                  kLargestCoordinate);
+    return text;
+  }
+  if (!(scale >= kSmallestScale && scale <= kLargestScale)) {
+    std::snprintf(text, sizeof text,
+                  "its coordinates (up to %g) cannot be scaled: the scale %g is beyond what the scene's numbers hold "
+                  "(%g to %g)",
+                  largest, scale, kSmallestScale, kLargestScale);
+    return text;
+  }
+  return "";
 }
 
 // Sets the frame count from the first animation; warns about the others.
@@ -528,6 +809,7 @@ const aiAnimation* ChooseAnimation(Context& c, double fps) {
   const double ticksPerSecond = a->mTicksPerSecond > 0 ? a->mTicksPerSecond : 25.0;
   const double seconds = a->mDuration / ticksPerSecond;
   if (!(seconds > 0) || !std::isfinite(seconds)) return a;
+  c.seconds = seconds;
   constexpr double kMaxPoses = 65535 - 3;
   double poses = std::ceil(seconds * fps - 1e-6);
   if (poses > kMaxPoses) {
@@ -545,15 +827,18 @@ const aiAnimation* ChooseAnimation(Context& c, double fps) {
 bool ImportModel(const std::string& path, const ImportOptions& options, ImportResult& result, std::string& error) {
   result = ImportResult();
   Assimp::Importer importer;
-  importer.SetIOHandler(new NotingFileSystem(result.filesRead));  // the importer owns it
+  RegularFileSystem* files = new RegularFileSystem(result.filesRead);
+  importer.SetIOHandler(files);  // the importer owns it
+  std::string extension = std::filesystem::path(path).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
+  if (extension == ".gltf" || extension == ".glb") error = GltfProblem(*files, path);
+  if (!error.empty()) return false;
   Context c;
   c.filesRead = &result.filesRead;
-  c.scene = ReadModel(importer, path, result.warnings, error);
+  c.scene = ReadModel(importer, *files, path, result.warnings, error);
   if (!c.scene) return false;
   c.path = path;
   c.folder = std::filesystem::path(path).parent_path().string();
-  std::string extension = std::filesystem::path(path).extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
   c.is3ds = extension == ".3ds";
   c.warnings = &result.warnings;
   double metresPerUnit = 1.0;
@@ -565,30 +850,38 @@ bool ImportModel(const std::string& path, const ImportOptions& options, ImportRe
   // Measure pose 0 at unit scale, then sample every pose with the scale chosen.
   c.toHeld = axes;
   c.lastPose = 0;
-  SamplePoses(c, nullptr);
+  SamplePoses(c, nullptr, {});
   Extent extent;
-  Measure(c, c.scene->mRootNode, extent);
-  const aiVector3D low = extent.low, high = extent.high;
+  ForEachNode(c.scene->mRootNode, [&](const aiNode* node, unsigned) {
+    Measure(c, node, extent);
+    return true;
+  });
   if (!extent.any) {
     error = "the model holds no triangle mesh";
     return false;
   }
-  const float radius = (high - low).Length() / 2;
-  result.scale = options.scale ? *options.scale * metresPerUnit : (radius > 1e-6f ? kFittedRadius / radius : 1.0);
+  const double radius = (extent.high - extent.low).Length() / 2;
+  result.scale = options.scale ? *options.scale * metresPerUnit : (radius > 1e-6 ? kFittedRadius / radius : 1.0);
+  error = ScaleProblem(extent.largest, result.scale);
+  if (!error.empty()) return false;
   aiMatrix4x4 scaling;
   aiMatrix4x4::Scaling(aiVector3D(static_cast<float>(result.scale)), scaling);
   c.toHeld = scaling * axes;
-  c.centre = (low + high) * 0.5f * static_cast<float>(result.scale);
-  c.radius = std::max(radius * static_cast<float>(result.scale), 1e-3f);
+  const aiVector3t<double> centre = (extent.low + extent.high) * 0.5 * result.scale;
+  c.centre = aiVector3D(static_cast<float>(centre.x), static_cast<float>(centre.y), static_cast<float>(centre.z));
+  c.radius = std::max(static_cast<float>(radius * result.scale), 1e-3f);
   if (extent.area > 0 && extent.facing.Length() > 0.25f * extent.area) c.facing = extent.facing.Normalize();
   c.poses.clear();
   c.lastPose = lastPose;
-  SamplePoses(c, animation);
+  const std::set<const aiNode*> moving = MovingNodes(c, animation);
+  error = AnimationSizeProblem(c, moving.size(), options.fps);
+  if (!error.empty()) return false;
+  SamplePoses(c, animation, moving);
 
   V3DScene& s = result.scene;
   s.frameCount = static_cast<uint16_t>(c.frameCount);
   MaterialTable materials(c, s);
-  ObjectBuilder(c, s, materials, animation).Walk(c.scene->mRootNode);
+  ObjectBuilder(c, s, materials, animation).Build();
   if (s.objects.empty()) {
     error = "the model holds no triangle mesh";
     return false;

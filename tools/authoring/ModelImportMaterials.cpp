@@ -47,19 +47,22 @@ bool DiffusePath(const aiMaterial* m, aiString* path) {
 }
 
 // A texture file named by a model: as written, with '\' as '/', or by its
-// bare name beside the model, in any letter case.
+// bare name beside the model, in any letter case. Whatever is found there
+// (a folder or a pipe too) is the texture, so that reading it names the
+// reason it is refused.
 std::string FindTextureFile(const std::string& folder, std::string name) {
   namespace fs = std::filesystem;
+  if (name.empty()) return "";
   std::replace(name.begin(), name.end(), '\\', '/');
   std::error_code ec;
   for (const fs::path& p : {fs::path(folder) / name, fs::path(folder) / fs::path(name).filename()})
-    if (fs::is_regular_file(p, ec)) return p.string();
+    if (fs::exists(fs::symlink_status(p, ec))) return p.string();
   std::string bare = fs::path(name).filename().string();
   std::transform(bare.begin(), bare.end(), bare.begin(), ::tolower);
   for (const fs::directory_entry& e : fs::directory_iterator(folder.empty() ? "." : folder, ec)) {
     std::string candidate = e.path().filename().string();
     std::transform(candidate.begin(), candidate.end(), candidate.begin(), ::tolower);
-    if (candidate == bare && e.is_regular_file(ec)) return e.path().string();
+    if (candidate == bare) return e.path().string();
   }
   return "";
 }

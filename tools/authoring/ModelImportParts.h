@@ -1,6 +1,8 @@
 #pragma once
-// Pieces of the model import shared by its files: the axes, the sampled
-// node transforms and the name fitting.
+// Pieces of the model import shared by its files: the file access, the
+// node walk, the axes, the sampled node transforms and the name fitting.
+#include <assimp/DefaultIOStream.h>
+#include <assimp/DefaultIOSystem.h>
 #include <assimp/scene.h>
 
 #include <algorithm>
@@ -12,6 +14,45 @@
 #include "tools/authoring/V3DWriter.h"
 
 namespace modelimport {
+
+// The largest file the import reads (a model, its material library, a buffer).
+constexpr long long kMaxModelFileBytes = 1ll << 30;
+
+// The importer's file access (ModelImportFiles.cpp): only regular files of
+// at most kMaxModelFileBytes are opened, at once and never blocking; a
+// folder, a device or a pipe is refused and the reason kept. Every file
+// opened is noted in `files`.
+class RegularFileSystem : public Assimp::DefaultIOSystem {
+ public:
+  explicit RegularFileSystem(std::vector<std::string>& files) : files_(files) {}
+  // Whether anything is at the path, asked without opening it (opening a
+  // pipe to ask would wait for a writer).
+  bool Exists(const char* file) const override;
+  Assimp::IOStream* Open(const char* file, const char* mode = "rb") override;
+  // "PATH: is a folder, not a file", one line per file refused.
+  const std::vector<std::string>& Refusals() const { return refusals_; }
+
+ private:
+  std::vector<std::string>& files_;
+  std::vector<std::string> refusals_;
+};
+
+// Calls visit(node, depth) for root and every node below it, parents
+// before children and children in order, without recursion, so a deep
+// graph cannot exhaust the stack; the walk stops when visit returns false.
+template <typename Visit>
+void ForEachNode(const aiNode* root, Visit visit) {
+  std::vector<std::pair<const aiNode*, unsigned>> pending{{root, 0}};
+  while (!pending.empty()) {
+    const auto [node, depth] = pending.back();
+    pending.pop_back();
+    if (!visit(node, depth)) return;
+    for (unsigned i = node->mNumChildren; i-- > 0;) pending.push_back({node->mChildren[i], depth + 1});
+  }
+}
+
+// The first node (in walk order) of that name; null when there is none.
+const aiNode* FindNode(const aiScene* scene, const aiString& name);
 
 // A point in the engine's held (Y-up) axes as the file stores it: (X, -Z, Y).
 V3DPoint FilePoint(const aiVector3D& held);
@@ -26,17 +67,22 @@ struct Context {
   int lastPose = 0;          // N: poses 0..N are sampled; 0 = nothing moves
   int frameCount = 3;        // N + 3: the scene plays frames 1..N + 1, frame N + 1 shows pose 0
   double ticksPerFrame = 0;  // animation ticks per sample
+  double seconds = 0;        // the animation's length
   aiVector3D centre;         // bounds of the meshes at pose 0, held axes
   float radius = 1.0f;
   aiVector3D facing;         // the side an open surface (a sheet, a wall) faces; zero for closed models
   std::vector<std::string>* warnings = nullptr;
   std::vector<std::string>* filesRead = nullptr;  // texture files are added
-  // Global transform (to held axes) of every node at every pose.
+  // Global transform (to held axes) of every node: one for a node that
+  // keeps still, one per pose for a node that moves.
   std::map<const aiNode*, std::vector<aiMatrix4x4>> poses;
 
   // The pose shown at scene frame f.
   int PoseOf(int frame) const { return frame <= lastPose ? frame : 0; }
-  const aiMatrix4x4& Global(const aiNode* node, int frame) const { return poses.at(node)[PoseOf(frame)]; }
+  const aiMatrix4x4& Global(const aiNode* node, int frame) const {
+    const std::vector<aiMatrix4x4>& m = poses.at(node);
+    return m.size() == 1 ? m[0] : m[PoseOf(frame)];
+  }
   bool Moves(const aiNode* node) const;
   void Warn(const std::string& line) const {
     if (std::find(warnings->begin(), warnings->end(), line) == warnings->end()) warnings->push_back(line);

@@ -16,8 +16,6 @@ constexpr size_t kMaxLights = 8;  // GL lights 0 to 7
 
 float Radians(float degrees) { return degrees * static_cast<float>(M_PI) / 180.0f; }
 
-const aiNode* FindNode(const aiScene* s, const aiString& name) { return s->mRootNode->FindNode(name); }
-
 // Eye, target and roll of one camera at one scene frame, held axes.
 struct View {
   aiVector3D eye, target;
