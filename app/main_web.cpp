@@ -12,7 +12,6 @@
 #include <emscripten/emscripten.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
