@@ -14,7 +14,11 @@ void ShowLoadingScreen(int screenWidth, int screenHeight) {
   loadingLayer.SetOpacity(1.0f, 1);
   loadingLayer.SetSize(screenWidth, screenHeight / 3, 0);
   loadingLayer.SetPosition(0, screenHeight / 2, 0, 0);
+  DrawLoadingScreen(screenWidth, screenHeight);
+  DisplaySwapBuffers();
+}
 
+void DrawLoadingScreen(int screenWidth, int screenHeight) {
   gfx.MatrixMode(GL_PROJECTION);
   gfx.LoadIdentity();
   gfx.Ortho(0, screenWidth, 0, screenHeight, -1, 1);
@@ -31,5 +35,4 @@ void ShowLoadingScreen(int screenWidth, int screenHeight) {
   gfx.End();
 
   loadingLayer.Draw();
-  DisplaySwapBuffers();
 }

@@ -84,10 +84,7 @@ ShowBuild StartShow(DemoEngine& engine, const SetupOptions& options, int width, 
   const ShowBuild build = BuildShowFromFiles(engine, options, width, height);
   ClockSleep(kLoadingPauseMs);  // the loading picture stays on screen
   ClearBothBuffers();
-  engine.StartMusic(kMusicDataOffset);
-  engine.PrepareTimeline("escena/actions.bin");
-  engine.currentScene = 0;
-  engine.currentCamera = 0;
+  StartShowPlayback(engine);
   return build;
 }
 

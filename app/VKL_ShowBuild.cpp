@@ -28,6 +28,13 @@ ShowBuild BuildShowFromFiles(DemoEngine& engine, const SetupOptions& options, in
   return build;
 }
 
+void StartShowPlayback(DemoEngine& engine) {
+  engine.StartMusic(kMusicDataOffset);
+  engine.PrepareTimeline("escena/actions.bin");
+  engine.currentScene = 0;
+  engine.currentCamera = 0;
+}
+
 void RebuildShow(DemoEngine& engine, const ShowBuild& build) {
   engine.ReleaseGLObjects();
   engine.~DemoEngine();

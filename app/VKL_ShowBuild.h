@@ -25,6 +25,10 @@ struct ShowBuild {
 // The window's context is current.
 ShowBuild BuildShowFromFiles(DemoEngine& engine, const SetupOptions& options, int width, int height);
 
+// Starts the built show from its beginning: the music, the timeline, the
+// first scene and camera.
+void StartShowPlayback(DemoEngine& engine);
+
 // Brings `engine` back to the state BuildShowFromFiles left it in, from the
 // show's files as they are now (in build.filesFolder when it is set), then
 // starts its music from the beginning;

@@ -65,6 +65,8 @@ MusicStream::MusicStream() = default;
 
 MusicStream::~MusicStream() { Close(); }
 
+bool MusicStream::IsOpen() const { return decoder != nullptr; }
+
 bool MusicStream::Open(const char* path, uint32_t offset, const char** why) {
   Close();
   // The music is the tail of the main scene file: the same limit as its reader.

@@ -30,7 +30,7 @@ class MusicStream {
   bool Play(const char** why);
   void Close();
 
-  bool IsOpen() const { return decoder != nullptr; }
+  bool IsOpen() const;
   uint64_t LengthBytes() const { return lengthBytes; }
   int Rate() const { return rate; }
   int Channels() const { return channels; }

@@ -1,6 +1,6 @@
-// vesk-tool release SHOWDIR -o NAME [--linux DIR] [--windows DIR] [--title TEXT]:
-// the folder NAME/ (windows/, linux/, escena/, README.txt) and NAME.zip,
-// ready for a party to play.
+// vesk-tool release SHOWDIR -o NAME [--linux DIR] [--windows DIR] [--web DIR] [--title TEXT]:
+// the folder NAME/ (windows/, linux/, web/, escena/, README.txt) and
+// NAME.zip, ready for a party to play.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +10,7 @@
 
 #include "tools/ReleaseReadme.h"
 #include "tools/ToolCommands.h"
+#include "tools/WebShow.h"
 #include "tools/ZipFolder.h"
 
 namespace fs = std::filesystem;
@@ -17,10 +18,10 @@ namespace fs = std::filesystem;
 namespace {
 
 const char kUsage[] =
-    "usage: vesk-tool release SHOWDIR -o NAME [--linux DIR] [--windows DIR] [--title TEXT]\n"
-    "  writes the folder NAME (windows/, linux/, escena/, README.txt) and NAME.zip;\n"
-    "  SHOWDIR holds the show's escena/. The players default to " VESK_LINUX_PLAYER "\n"
-    "  and " VESK_WINDOWS_PLAYER "; TEXT defaults to NAME's last part\n";
+    "usage: vesk-tool release SHOWDIR -o NAME [--linux DIR] [--windows DIR] [--web DIR] [--title TEXT]\n"
+    "  writes the folder NAME (windows/, linux/, web/, escena/, README.txt) and NAME.zip;\n"
+    "  SHOWDIR holds the show's escena/. The players default to " VESK_LINUX_PLAYER ",\n"
+    "  " VESK_WINDOWS_PLAYER " and " VESK_WEB_PLAYER "; TEXT defaults to NAME's last part\n";
 
 // README.txt and libraries.txt are small: a larger file is neither.
 constexpr uintmax_t kMaxTextBytes = 1 << 20;
@@ -30,6 +31,7 @@ struct ReleaseRequest {
   fs::path release;  // NAME, without a trailing separator
   fs::path linuxPlayer = VESK_LINUX_PLAYER;
   fs::path windowsPlayer = VESK_WINDOWS_PLAYER;
+  fs::path webPlayer = VESK_WEB_PLAYER;
   std::string title;
 };
 
@@ -49,12 +51,13 @@ std::string ParseRelease(const Args& args, ReleaseRequest& request) {
   std::string output;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (arg == "-o" || arg == "--linux" || arg == "--windows" || arg == "--title") {
+    if (arg == "-o" || arg == "--linux" || arg == "--windows" || arg == "--web" || arg == "--title") {
       if (i + 1 == args.size()) return arg + " needs a value";
       const std::string& value = args[++i];
       if (arg == "-o") output = value;
       if (arg == "--linux") request.linuxPlayer = value;
       if (arg == "--windows") request.windowsPlayer = value;
+      if (arg == "--web") request.webPlayer = value;
       if (arg == "--title") request.title = value;
     } else if (!arg.empty() && arg[0] == '-') {
       return "unknown option " + arg;
@@ -170,8 +173,8 @@ bool WriteText(const fs::path& path, const std::string& text, std::string& probl
 }
 
 // The whole release, folder and archive, inside `work`.
-bool BuildRelease(const ReleaseRequest& request, const std::string& windowsLibraries,
-                  const std::string& linuxLibraries, const fs::path& work, std::string& problem) {
+bool BuildRelease(const ReleaseRequest& request, const ReleaseContents& contents, const fs::path& work,
+                  std::string& problem) {
   const fs::path folder = work / request.release.filename();
   std::error_code error;
   if (!fs::create_directory(folder, error)) {
@@ -180,9 +183,9 @@ bool BuildRelease(const ReleaseRequest& request, const std::string& windowsLibra
   }
   return CopyFolder(request.windowsPlayer, folder / "windows", problem) &&
          CopyFolder(request.linuxPlayer, folder / "linux", problem) &&
+         WriteWebFolder(request.webPlayer, request.show, folder / "web", problem) &&
          CopyFolder(request.show / "escena", folder / "escena", problem) &&
-         WriteText(folder / "README.txt",
-                   ReleaseReadme({request.title, windowsLibraries, linuxLibraries}), problem) &&
+         WriteText(folder / "README.txt", ReleaseReadme(contents), problem) &&
          ZipFolder(folder.string(), folder.string() + ".zip", problem);
 }
 
@@ -230,7 +233,10 @@ int RunRelease(const Args& args) {
       request.linuxPlayer, "vesk", "Linux", "build it with 'cmake --build build' (into build/player-linux), or give --linux DIR",
       problem);
   if (!problem.empty()) return Fail(problem);
-  for (const fs::path& copied : {request.show / "escena", request.linuxPlayer, request.windowsPlayer})
+  const std::string webLibraries = PlayerLibraries(
+      request.webPlayer, "vesk.wasm", "browser", "make it with 'bash scripts/build-web.sh', or give --web DIR", problem);
+  if (!problem.empty()) return Fail(problem);
+  for (const fs::path& copied : {request.show / "escena", request.linuxPlayer, request.windowsPlayer, request.webPlayer})
     if (Inside(request.release, copied))
       return Fail("-o " + request.release.string() + " lies inside " + copied.string() + ", which it copies");
 
@@ -247,7 +253,8 @@ int RunRelease(const Args& args) {
 
   fs::path work;
   if (!MakeWorkFolder(request.release, work, problem)) return Fail(problem);
-  const bool done = BuildRelease(request, windowsLibraries, linuxLibraries, work, problem) &&
+  const ReleaseContents contents{request.title, windowsLibraries, linuxLibraries, webLibraries};
+  const bool done = BuildRelease(request, contents, work, problem) &&
                     PutInPlace(request.release, work, problem);
   // Only an earlier release that could not be put back is kept.
   if (!fs::exists(work / "earlier", ignored)) fs::remove_all(work, ignored);

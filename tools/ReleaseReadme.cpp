@@ -37,10 +37,15 @@ std::string ReleaseReadme(const ReleaseContents& release) {
          Heading("Starting it", '-') +
          "Windows: start vesk.exe in the windows folder.\n"
          "Linux:   start linux/vesk (in a terminal in this folder: ./linux/vesk).\n"
+         "Browser: put the web folder on any web server and open its index.html there\n"
+         "         (to try it here: cd web && python3 -m http.server, then open\n"
+         "         http://localhost:8000/). Press Start; F switches full screen, and the\n"
+         "         address takes ?mode=WxH, ?start=S and ?loop=1.\n"
          "\n"
-         "Both find the show in the escena folder here by themselves. Without options\n"
-         "a setup dialog asks for the resolution, window or full screen, and looping;\n"
-         "any of --mode, --window, --loop and --desktop skips it, for example:\n"
+         "The Windows and Linux players find the show in the escena folder here by\n"
+         "themselves. Without options a setup dialog asks for the resolution, window or\n"
+         "full screen, and looping; any of --mode, --window, --loop and --desktop skips\n"
+         "it, for example:\n"
          "\n"
          "  windows\\vesk.exe --desktop       full screen at the desktop's resolution\n"
          "  ./linux/vesk --mode 1920x1080    full screen at 1920 x 1080\n"
@@ -51,7 +56,8 @@ std::string ReleaseReadme(const ReleaseContents& release) {
          "\n" +
          Heading("Options", '-') + CommandLineHelp() + "\n" + Heading("Libraries inside", '-') +
          "windows/ (vesk.exe):\n" + Indented(release.windowsLibraries) + "\nlinux/ (vesk):\n" +
-         Indented(release.linuxLibraries) + "\n" + kSignature + "\n";
+         Indented(release.linuxLibraries) + "\nweb/ (vesk.wasm):\n" + Indented(release.webLibraries) + "\n" +
+         kSignature + "\n";
 }
 
 bool IsReleaseReadme(const std::string& readme) {

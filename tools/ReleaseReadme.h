@@ -7,6 +7,7 @@ struct ReleaseContents {
   std::string title;
   std::string windowsLibraries;  // the Windows player's libraries.txt
   std::string linuxLibraries;    // the Linux player's libraries.txt
+  std::string webLibraries;      // the browser player's libraries.txt
 };
 
 std::string ReleaseReadme(const ReleaseContents& release);

@@ -37,3 +37,4 @@ int RunV2dBuild(const Args& args);
 int RunMusic(const Args& args);
 int RunRelease(const Args& args);
 int RunJoin(const Args& args);
+int RunWeb(const Args& args);

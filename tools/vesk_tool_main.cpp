@@ -38,9 +38,13 @@ static const ToolCommand kCommands[] = {
                   "                           pictures (PNG, JPEG, ...) into a V2D container", RunV2dBuild},
     {"music", "music AUDIO --into escena/vesk.v3d\n"
               "                           put a song (MP3, or WAV encoded to MP3) after the scene in vesk.v3d", RunMusic},
-    {"release", "release SHOWDIR -o NAME [--linux DIR] [--windows DIR] [--title TEXT]\n"
-                "                           the folder NAME (Windows and Linux players, the show, README.txt) and NAME.zip",
+    {"release", "release SHOWDIR -o NAME [--linux DIR] [--windows DIR] [--web DIR] [--title TEXT]\n"
+                "                           the folder NAME (Windows, Linux and browser players, the show, README.txt)\n"
+                "                           and NAME.zip",
      RunRelease},
+    {"web", "web SHOWDIR -o DIR [--player DIR]\n"
+            "                           the browser player with the show, for any static web server",
+     RunWeb},
 };
 
 static void PrintUsage(FILE* out) {

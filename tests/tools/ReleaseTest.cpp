@@ -17,6 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const char kWindowsLibraries[] = "SDL2 2.26.5 (SDL2.dll): Zlib\r\n";
+const char kWebLibraries[] = "libjpeg-turbo 2.1.5 (vesk.wasm): IJG + BSD-3-Clause\n";
 
 // Every file and folder under `folder`, by its path from there.
 std::set<std::string> Listing(const std::string& folder) {
@@ -38,19 +39,28 @@ class Release : public testing::Test {
   static void SetUpTestSuite() { show_.Make(4); }
   static void TearDownTestSuite() { show_.Drop(); }
 
-  // A Windows player folder as scripts/build-windows.sh leaves it.
+  // Windows and browser player folders as scripts/build-windows.sh and
+  // scripts/build-web.sh leave them.
   void SetUp() override {
     ASSERT_TRUE(show_.Made());
     fs::create_directory(scratch / "windows-player");
     WriteTextFile(scratch / "windows-player/vesk.exe", "MZ: the program");
     WriteTextFile(scratch / "windows-player/SDL2.dll", "MZ: a library");
     WriteTextFile(scratch / "windows-player/libraries.txt", kWindowsLibraries);
+    fs::create_directory(scratch / "web-player");
+    for (const char* name : {"index.html", "vesk-page.js", "vesk.js", "vesk.wasm"})
+      WriteTextFile(scratch / (std::string("web-player/") + name), std::string("the page's ") + name);
+    WriteTextFile(scratch / "web-player/libraries.txt", kWebLibraries);
   }
 
-  // vesk-tool release of the suite's show with that Windows player.
+  // The options that name those players.
+  std::string Players() {
+    return " --windows " + ShellQuote(scratch / "windows-player") + " --web " + ShellQuote(scratch / "web-player");
+  }
+
+  // vesk-tool release of the suite's show with those players.
   ProgramRun MakeRelease(const std::string& arguments) {
-    return VeskTool("release " + ShellQuote(show_.Path()) + " --windows " + ShellQuote(scratch / "windows-player") +
-                    " " + arguments);
+    return VeskTool("release " + ShellQuote(show_.Path()) + Players() + " " + arguments);
   }
 
   static inline SuiteShow show_;
@@ -72,7 +82,7 @@ TEST_F(Release, UnzipsIntoAPlayableFolderThatCapturesWhatTheBuildCaptures) {
   for (const auto& library : fs::directory_iterator(release + "/linux/lib"))
     EXPECT_NE(libraries.find(" (" + library.path().filename().string() + "): "), std::string::npos) << libraries;
   const std::string readme = FileBytes(release + "/README.txt");
-  std::istringstream lines(libraries + kWindowsLibraries);
+  std::istringstream lines(libraries + kWindowsLibraries + kWebLibraries);
   for (std::string line; std::getline(lines, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     EXPECT_NE(readme.find("\n  " + line + "\n"), std::string::npos) << line << " in\n" << readme;
@@ -80,6 +90,10 @@ TEST_F(Release, UnzipsIntoAPlayableFolderThatCapturesWhatTheBuildCaptures) {
   for (const char* says : {"party demo\n==========\n", "Escape ends the show", "--data DIR "})
     EXPECT_NE(readme.find(says), std::string::npos) << says << " in\n" << readme;
   EXPECT_EQ(FileBytes(release + "/windows/vesk.exe"), "MZ: the program");
+  // The browser player with the show packed for it.
+  EXPECT_EQ(FileBytes(release + "/web/vesk.wasm"), "the page's vesk.wasm");
+  EXPECT_NE(FileBytes(release + "/web/show.json").find("\"path\": \"escena/Config.ini\""), std::string::npos);
+  EXPECT_TRUE(fs::is_regular_file(release + "/web/show.data"));
 
   if (RunShellCommand("command -v unzip").status != 0) GTEST_SKIP() << "unzip is not installed";
   const std::string unzipped = scratch / "unzipped";
@@ -127,7 +141,7 @@ TEST_F(Release, ReplacesAnEarlierReleaseWhole) {
     EXPECT_EQ(RunShellCommand("unzip -p " + ShellQuote(release + ".zip") + " demo/README.txt").output,
               FileBytes(release + "/README.txt"));
   }
-  const std::set<std::string> expected{"windows-player", "demo", "demo.zip"};
+  const std::set<std::string> expected{"windows-player", "web-player", "demo", "demo.zip"};
   std::set<std::string> present;
   for (const auto& entry : fs::directory_iterator(scratch.Path())) present.insert(entry.path().filename().string());
   EXPECT_EQ(present, expected);
@@ -143,7 +157,7 @@ TEST_F(Release, RefusesWithoutChangingAnything) {
   fs::create_directories(scratch / "piped/escena");
   ASSERT_EQ(RunShellCommand("mkfifo " + ShellQuote(scratch / "piped/escena/pipe")).status, 0);
   const std::string out = " -o " + ShellQuote(scratch / "new");
-  const std::string windows = " --windows " + ShellQuote(scratch / "windows-player");
+  const std::string windows = Players();
   const std::string show = ShellQuote(show_.Path()) + windows;
   struct Case {
     std::string arguments;
@@ -154,6 +168,7 @@ TEST_F(Release, RefusesWithoutChangingAnything) {
       {ShellQuote(show_.Path()) + " --windows " + ShellQuote(scratch / "no-show") + out, 1,
        "bash scripts/build-windows.sh"},
       {show + " --linux " + ShellQuote(scratch / "windows-player") + out, 1, "no Linux player in"},
+      {show + " --web " + ShellQuote(scratch / "windows-player") + out, 1, "bash scripts/build-web.sh"},
       {show + " -o " + ShellQuote(scratch / "someone"), 1, "is not a release made by vesk-tool release"},
       {show + " -o " + ShellQuote(scratch / "archive"), 1, "archive.zip exists and is not a release"},
       {show + " -o " + ShellQuote(show_ / "escena/new"), 1, "which it copies"},
