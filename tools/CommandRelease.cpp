@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/VKL_Events.h"
 #include "tools/ReleaseReadme.h"
 #include "tools/ToolCommands.h"
 #include "tools/WebShow.h"
@@ -140,10 +141,16 @@ bool MakeWorkFolder(const fs::path& release, fs::path& work, std::string& proble
 // copied as that file). Anything else (a pipe, a device, a link to a folder
 // or to nothing) is refused by name: a release holds plain files, and a pipe
 // would hang the copy or a linked folder bring in what it points to.
-bool CopyFolder(const fs::path& from, const fs::path& to, std::string& problem) {
+// The lock file that the author's saves leave beside the marks: a working
+// file of the author's machine, not part of the show.
+fs::path ShowLockFile(const fs::path& escena) { return MarksLockPath((escena / "actions.bin").string().c_str()); }
+
+// Copies the folder `from` to `to`, leaving out the file `skip` (if any).
+bool CopyFolder(const fs::path& from, const fs::path& to, std::string& problem, const fs::path& skip = {}) {
   std::error_code error;
   fs::create_directories(to, error);
   for (fs::recursive_directory_iterator it(from, error), end; !error && it != end; it.increment(error)) {
+    if (!skip.empty() && it->path() == skip) continue;
     const fs::path target = to / it->path().lexically_relative(from);
     const fs::file_status link = it->symlink_status(error);
     if (error) break;
@@ -184,7 +191,7 @@ bool BuildRelease(const ReleaseRequest& request, const ReleaseContents& contents
   return CopyFolder(request.windowsPlayer, folder / "windows", problem) &&
          CopyFolder(request.linuxPlayer, folder / "linux", problem) &&
          WriteWebFolder(request.webPlayer, request.show, folder / "web", problem) &&
-         CopyFolder(request.show / "escena", folder / "escena", problem) &&
+         CopyFolder(request.show / "escena", folder / "escena", problem, ShowLockFile(request.show / "escena")) &&
          WriteText(folder / "README.txt", ReleaseReadme(contents), problem) &&
          ZipFolder(folder.string(), folder.string() + ".zip", problem);
 }

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <vector>
 
+#include "engine/VKL_Events.h"
+
 namespace fs = std::filesystem;
 
 const char* const kWebPlayerFiles[] = {"index.html", "vesk-page.js", "vesk.js", "vesk.wasm", "libraries.txt"};
@@ -33,13 +35,16 @@ std::string JsonString(const std::string& text) {
   return out + "\"";
 }
 
-// The regular files under `escena`, in a fixed order. Anything else is
-// refused by name, as a release refuses it.
+// The regular files under `escena`, in a fixed order, without the lock file
+// of the author's saves. Anything else is refused by name, as a release
+// refuses it.
 bool ListFiles(const fs::path& escena, std::vector<fs::path>& files, std::string& problem) {
+  const fs::path lock = MarksLockPath((escena / "actions.bin").string().c_str());
   std::error_code error;
   for (fs::recursive_directory_iterator it(escena, error), end; !error && it != end; it.increment(error)) {
     const fs::file_status status = it->status(error);
     if (error) break;
+    if (it->path() == lock) continue;
     if (fs::is_regular_file(status)) {
       files.push_back(it->path());
     } else if (!fs::is_directory(status)) {

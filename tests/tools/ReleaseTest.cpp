@@ -71,8 +71,13 @@ class Release : public testing::Test {
 // carries and finds the show beside its folder: its capture is the build's.
 TEST_F(Release, UnzipsIntoAPlayableFolderThatCapturesWhatTheBuildCaptures) {
   const std::string release = scratch / "party demo";
+  // The lock file of the author's saves stays behind.
+  WriteTextFile(show_.Path() + "/escena/actions.bin.lock", "");
   const ProgramRun made = MakeRelease("-o " + ShellQuote(release));
+  fs::remove(show_.Path() + "/escena/actions.bin.lock");
   ASSERT_EQ(made.status, 0) << made.output;
+  EXPECT_FALSE(fs::exists(release + "/escena/actions.bin.lock"));
+  EXPECT_EQ(FileBytes(release + "/web/show.json").find("actions.bin.lock"), std::string::npos);
 
   // libraries.txt names every library in lib/ with its version and licence;
   // README.txt lists the libraries of both players.
