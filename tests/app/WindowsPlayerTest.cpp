@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -83,9 +84,15 @@ TEST_F(WindowsPlayer, AReleaseCapturesTheSameFramesAndSoundOnWindowsAndLinux) {
   if (!WindowsPlayerFolder()) GTEST_SKIP() << "VESK_WINDOWS_PLAYER is not set (scripts/test-windows.sh sets it)";
   ASSERT_TRUE(show.Made());
   const std::string name = "show-\xC3\xB1\xC3\xA9";
+  // A stand-in for the browser player, which a release also carries.
+  const std::string web = show / "web-player";
+  fs::create_directory(web);
+  for (const char* file : {"index.html", "vesk-page.js", "vesk.js", "vesk.wasm"})
+    std::ofstream(web + "/" + file) << "the page's " << file << "\n";
+  std::ofstream(web + "/libraries.txt") << "libjpeg-turbo 2.1.5 (vesk.wasm): IJG + BSD-3-Clause\n";
   const ProgramRun release = RunShellCommand(BuiltProgram("vesk-tool") + " release " + ShellQuote(show.Path()) +
-                                             " --windows " + ShellQuote(WindowsPlayerFolder()) + " -o " +
-                                             ShellQuote(show / name) + " 2>&1");
+                                             " --windows " + ShellQuote(WindowsPlayerFolder()) + " --web " +
+                                             ShellQuote(web) + " -o " + ShellQuote(show / name) + " 2>&1");
   ASSERT_EQ(release.status, 0) << release.output;
   const std::string unzipped = show / "unzipped";
   fs::create_directory(unzipped);
