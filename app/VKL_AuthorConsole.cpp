@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/VKL_ActionKeys.h"
 #include "platform/VKL_Clock.h"
 #include "platform/VKL_Notify.h"
 #include "platform/VKL_RegularFile.h"
@@ -13,11 +12,6 @@ constexpr uint32_t kRateWindowMs = 2000;
 constexpr size_t kUndoDepth = 200;
 constexpr uint32_t kPollMs = 1000;
 constexpr float kNudgeSeconds = 0.01f;
-constexpr uint8_t kVkControl = 0x11;
-constexpr uint8_t kVkSpace = 0x20;
-constexpr uint8_t kVkPeriod = 0xBE;
-constexpr uint8_t kVkOpenBracket = 0xDB;
-constexpr uint8_t kVkCloseBracket = 0xDD;
 }  // namespace
 
 AuthorConsole::AuthorConsole(MainLoop& loop, const ShowBuild& build)
@@ -95,16 +89,16 @@ void AuthorConsole::HandleKeys() {
   if (down[kVkControl]) {
     repeat(Presses('Z'), [&] { Undo(); });
     repeat(Presses('Y'), [&] { Redo(); });
-    if (Presses('S')) Save();
+    if (Presses(kSaveKey)) Save();
     return;
   }
   const float seek = down[kVkShift] ? 10.0f : 1.0f;
-  if (Presses(kVkSpace) % 2) SetPaused(!paused);
-  repeat(Presses(kVkPeriod), [&] { StepPass(); });
+  if (Presses(kPauseKey) % 2) SetPaused(!paused);
+  repeat(Presses(kStepKey), [&] { StepPass(); });
   if (const int steps = Presses(kVkRight) - Presses(kVkLeft); steps != 0) SeekBySeconds(seek * steps);
-  if (Presses('A')) SetLoopStart(Position());
-  if (Presses('B')) SetLoopEnd(Position());
-  if (Presses('L') % 2) SetLooping(!looping);
+  if (Presses(kLoopStartKey)) SetLoopStart(Position());
+  if (Presses(kLoopEndKey)) SetLoopEnd(Position());
+  if (Presses(kLoopKey) % 2) SetLooping(!looping);
   // With nothing selected, Up and Down start from the mark nearest the position.
   const int up = Presses(kVkUp);
   const int downs = Presses(kVkDown);
@@ -112,7 +106,7 @@ void AuthorConsole::HandleKeys() {
     Select(NearestMark(Position()));
   else if (up || downs)
     Select(std::max(0, selected + downs - up));
-  repeat(Presses(kVkDelete), [&] { DeleteSelected(); });
+  repeat(Presses(kDeleteKey), [&] { DeleteSelected(); });
   const int later = Presses(kVkCloseBracket) - Presses(kVkOpenBracket);
   if (later != 0 && selected >= 0 && selected < static_cast<int>(Marks().size())) {
     const float at = sound.BytesToSeconds(marks[selected].position) + later * kNudgeSeconds;

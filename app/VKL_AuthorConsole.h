@@ -10,9 +10,18 @@
 #include "app/VKL_ShowFiles.h"
 #include "app/VKL_ShowReplay.h"
 #include "engine/VKL_Events.h"
+#include "engine/VKL_Keys.h"
 #include "platform/VKL_FileStamp.h"
 
-constexpr uint8_t kConsoleKey = 0x7B;  // F12: no action of the keyboard table uses it
+constexpr uint8_t kConsoleKey = kVkF12;  // no binding of the authoring keyboard uses it
+// The console's keys that its buttons name too (HandleKeys).
+constexpr uint8_t kPauseKey = kVkSpace;
+constexpr uint8_t kStepKey = kVkPeriod;
+constexpr uint8_t kLoopStartKey = 'A';
+constexpr uint8_t kLoopEndKey = 'B';
+constexpr uint8_t kLoopKey = 'L';
+constexpr uint8_t kDeleteKey = kVkDelete;
+constexpr uint8_t kSaveKey = 'S';  // with Ctrl
 
 // The author's console: what its controls do to the running show, apart from
 // how it is drawn (VKL_AuthorConsoleView). Closed, it changes nothing: the
@@ -130,8 +139,8 @@ class AuthorConsole {
   std::unique_ptr<ShowFiles> files;
   bool open = false;
   bool paused = false;
-  uint32_t pressesSeen[kVirtualKeyCount] = {};  // the input's keyPresses the console has acted on
-  uint32_t pressesNow[kVirtualKeyCount] = {};   // and those it acts on in this turn
+  uint32_t pressesSeen[kKeyCount] = {};  // the input's keyPresses the console has acted on
+  uint32_t pressesNow[kKeyCount] = {};   // and those it acts on in this turn
   bool looping = false;
   uint32_t loopStart = 0;
   uint32_t loopEnd = 0;

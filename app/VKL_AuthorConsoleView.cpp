@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "app/VKL_ActionNames.h"
 #include "app/VKL_Waveform.h"
 #include "engine/VKL_Config.h"
+#include "engine/VKL_Keys.h"
 #include "platform/VKL_Overlay.h"
 
 namespace {
@@ -73,10 +75,13 @@ void SameLineIfFits(float width) {
 
 float ButtonWidth(const char* label) { return ImGui::CalcTextSize(label).x + 2 * ImGui::GetStyle().FramePadding.x; }
 
-bool WrappingButton(const char* label) {
-  SameLineIfFits(ButtonWidth(label));
-  return ImGui::Button(label);
+bool WrappingButton(const std::string& label) {
+  SameLineIfFits(ButtonWidth(label.c_str()));
+  return ImGui::Button(label.c_str());
 }
+
+// A control's label with the key that does the same: "Pause (Space)".
+std::string WithKey(const char* what, const std::string& keys) { return std::string(what) + " (" + keys + ")"; }
 
 void Controls(AuthorConsoleView& view) {
   AuthorConsole& c = *view.console;
@@ -84,13 +89,15 @@ void Controls(AuthorConsoleView& view) {
   char time[32];
   FormatTime(time, sizeof time, sound.BytesToSeconds(c.Position()));
   ImGui::Text("%s  %u bytes  |  %.1f passes/s  %.1f frames/s", time, c.Position(), c.PassRate(), c.FrameRate());
-  if (ImGui::Button(c.Paused() ? "Resume (Space)" : "Pause (Space)")) c.SetPaused(!c.Paused());
-  if (WrappingButton("Step (.)")) c.StepPass();
-  if (WrappingButton("Loop start (A)")) c.SetLoopStart(c.Position());
-  if (WrappingButton("Loop end (B)")) c.SetLoopEnd(c.Position());
+  if (ImGui::Button(WithKey(c.Paused() ? "Resume" : "Pause", KeyName(kPauseKey)).c_str())) c.SetPaused(!c.Paused());
+  if (WrappingButton(WithKey("Step", KeyName(kStepKey)))) c.StepPass();
+  if (WrappingButton(WithKey("Loop start", KeyName(kLoopStartKey)))) c.SetLoopStart(c.Position());
+  if (WrappingButton(WithKey("Loop end", KeyName(kLoopEndKey)))) c.SetLoopEnd(c.Position());
   bool looping = c.Looping();
-  SameLineIfFits(ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x + ImGui::CalcTextSize("Loop (L)").x);
-  if (ImGui::Checkbox("Loop (L)", &looping)) c.SetLooping(looping);
+  const std::string loopLabel = WithKey("Loop", KeyName(kLoopKey));
+  SameLineIfFits(ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x +
+                 ImGui::CalcTextSize(loopLabel.c_str()).x);
+  if (ImGui::Checkbox(loopLabel.c_str(), &looping)) c.SetLooping(looping);
   char from[32], to[32], span[96];
   FormatTime(from, sizeof from, sound.BytesToSeconds(c.LoopStart()));
   FormatTime(to, sizeof to, sound.BytesToSeconds(c.LoopEnd()));
@@ -99,7 +106,7 @@ void Controls(AuthorConsoleView& view) {
   ImGui::TextUnformatted(span);
   if (WrappingButton("Undo")) c.Undo();
   if (WrappingButton("Redo")) c.Redo();
-  if (WrappingButton("Save (Ctrl+S)")) c.Save();
+  if (WrappingButton(WithKey("Save", std::string(KeyName(kVkControl)) + "+" + KeyName(kSaveKey)))) c.Save();
   if (!c.Notices().empty())
     ImGui::TextColored(ImVec4(1.0f, 0.85f, 0.4f, 1.0f), "%s", c.Notices().back().c_str());
 }
@@ -140,8 +147,9 @@ void Selection(AuthorConsoleView& view) {
     if (ImGui::Button("Set action")) c.SetSelectedAction(view.actionInput);
     if (ImGui::Button("Move here")) c.MoveSelected(c.Position());
     ImGui::SameLine();
-    if (ImGui::Button("Delete (Del)")) c.DeleteSelected();
-    ImGui::TextUnformatted("[ ] nudge 10 ms, Up/Down select");
+    if (ImGui::Button(WithKey("Delete mark", KeyName(kDeleteKey)).c_str())) c.DeleteSelected();
+    ImGui::Text("%s %s nudge 10 ms, %s/%s select", KeyName(kVkOpenBracket), KeyName(kVkCloseBracket), KeyName(kVkUp),
+                KeyName(kVkDown));
   } else {
     ImGui::TextWrapped("right-click the waveform or a line to select a mark");
   }
@@ -177,7 +185,8 @@ void DrawAuthorConsole(void* user) {
   ImGui::SetNextWindowPos(ImVec2(0, io.DisplaySize.y - height));
   ImGui::SetNextWindowSize(ImVec2(io.DisplaySize.x, height));
   ImGui::SetNextWindowBgAlpha(0.75f);
-  ImGui::Begin("Author's console (F12 closes)", nullptr, ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize);
+  const std::string title = std::string("Author's console (") + KeyName(kConsoleKey) + " closes)";
+  ImGui::Begin(title.c_str(), nullptr, ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize);
   Controls(view);
   Waveform(view);
   MarkList(view);

@@ -53,9 +53,9 @@ bool EndOfMusic(MainLoop& loop) {
 // those held, and those pressed since the last frame even when they were
 // let go already. Presses while keys are not recorded are passed over.
 void RecordKeys(MainLoop& loop) {
-  bool keys[kVirtualKeyCount];
+  bool keys[kKeyCount];
   const WindowInput& input = *loop.input;
-  for (int k = 0; k < kVirtualKeyCount; ++k) {
+  for (int k = 0; k < kKeyCount; ++k) {
     keys[k] = input.keyDown[k] || input.keyPresses[k] != loop.keyPressesSeen[k];
     loop.keyPressesSeen[k] = input.keyPresses[k];
   }

@@ -57,7 +57,7 @@ struct MainLoop {
 
   // Key-down events the engine's recording has seen (WindowInput::keyPresses):
   // a key pressed and let go between two frames still records its mark.
-  uint32_t keyPressesSeen[kVirtualKeyCount] = {};
+  uint32_t keyPressesSeen[kKeyCount] = {};
 };
 
 // Readies the loop for its first turn: clears colour and depth once and

@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/VKL_Keys.h"
+
 // The authoring keyboard: which key, with or without Shift, records which
-// action or runs which command. Keys are Windows virtual-key codes.
+// action or runs which command. Keys are the codes of engine/VKL_Keys.h.
 
 // What a held key does besides recording an action.
 enum class KeyCommand : uint8_t {
@@ -21,7 +23,7 @@ enum class KeyCommand : uint8_t {
 };
 
 struct ActionKey {
-  uint8_t key;       // virtual-key code
+  uint8_t key;       // key code
   bool withShift;    // true: only with Shift held; false: only without
   KeyCommand command;
   int8_t action;     // the action recorded (Record only; else -1)
@@ -31,12 +33,3 @@ struct ActionKey {
 extern const ActionKey kActionKeys[];
 extern const int kActionKeyCount;
 
-// Virtual-key codes of the authoring keys that are not letters or digits.
-constexpr uint8_t kVkHome = 0x24;
-constexpr uint8_t kVkLeft = 0x25;
-constexpr uint8_t kVkUp = 0x26;
-constexpr uint8_t kVkRight = 0x27;
-constexpr uint8_t kVkDown = 0x28;
-constexpr uint8_t kVkInsert = 0x2D;
-constexpr uint8_t kVkDelete = 0x2E;
-constexpr uint8_t kVkF1 = 0x70;  // F1 to F9 follow in order

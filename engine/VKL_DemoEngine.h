@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "engine/VKL_Events.h"
+#include "engine/VKL_Keys.h"
 #include "engine/VKL_SoundSys.h"
 #include "fx2d/VKL_FastTrigo.h"
 #include "fx2d/VKL_FlashOverlay.h"
@@ -16,7 +17,6 @@ constexpr int kSceneSlots = 16;
 constexpr int kFlashSlots = 33;
 constexpr int kDistortionSlots = 5;
 constexpr int kOverlaySwitches = 19;
-constexpr int kKeyCount = 256;
 
 // Flash slot drawn and faded under each overlay switch: switches 0-4, 5-11
 // and 12-18 drive flash slots 0-4, 8-14 and 26-32. The other flash slots are

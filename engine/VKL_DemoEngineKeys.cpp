@@ -4,7 +4,6 @@
 #include "engine/VKL_Config.h"
 #include "engine/VKL_DemoEngine.h"
 #include "platform/VKL_Clock.h"
-#include "platform/VKL_KeyMap.h"
 
 namespace {
 constexpr float kSeekSeconds = 1.4f;

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "platform/VKL_KeyMap.h"
 #include "platform/VKL_Overlay.h"
 
 namespace {

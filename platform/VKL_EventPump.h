@@ -1,16 +1,16 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/VKL_KeyMap.h"
+#include "engine/VKL_Keys.h"
 
 // What the window's events leave behind for the main loop and the engine.
 struct WindowInput {
-  bool keyDown[kVirtualKeyCount] = {};  // by virtual-key code; true while held
-  // Key-down events so far (not the repeats of a held key), by virtual-key
-  // code: a reader that keeps the counts it has seen tells a key pressed and
-  // let go since it last looked, which keyDown no longer shows.
-  uint32_t keyPresses[kVirtualKeyCount] = {};
-  bool windowActive = true;             // false only while the window is minimised
+  bool keyDown[kKeyCount] = {};  // by key code; true while held
+  // Key-down events so far (not the repeats of a held key), by key code: a
+  // reader that keeps the counts it has seen tells a key pressed and let go
+  // since it last looked, which keyDown no longer shows.
+  uint32_t keyPresses[kKeyCount] = {};
+  bool windowActive = true;  // false only while the window is minimised
 };
 
 enum class PumpResult {

@@ -37,7 +37,6 @@ constexpr int kHeight = 48;
 constexpr int kFlashAction = 12;  // overlay switch 5, flash slot 8 (the picture of gr1.v2d)
 constexpr int kFlashSwitch = 5;
 constexpr int kFlashSlot = 8;
-constexpr uint8_t kVkSpace = 0x20;
 
 uint32_t BytesAt(double seconds) { return static_cast<uint32_t>(seconds * kRate) * 4; }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/VKL_Display.h"
+#include "platform/VKL_KeyMap.h"
 
 namespace {
 TEST(KeyMap, SdlKeysGiveWindowsVirtualKeyCodes) {
@@ -15,6 +16,28 @@ TEST(KeyMap, SdlKeysGiveWindowsVirtualKeyCodes) {
       {SDLK_KP_5, 0x65},   {SDLK_AUDIOMUTE, 0}, {SDLK_UNKNOWN, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(VirtualKeyFromSdlKey(c.key), c.vk) << SDL_GetKeyName(c.key);
+}
+
+// The map of SDL keys and the key table agree: each key of the table comes
+// from its own SDL key (an SDL key on two rows gives only one of them), and
+// every code an SDL key gives is a key of the table.
+TEST(KeyMap, AgreesWithTheKeyTable) {
+#define VKL_SDL_KEY(code, name, sdlKey) {SDLK_##sdlKey, code, name},
+  const struct {
+    SDL_Keycode sdlKey;
+    int code;
+    const char* name;
+  } table[] = {VKL_KEY_TABLE(VKL_SDL_KEY)};
+#undef VKL_SDL_KEY
+  for (const auto& key : table) EXPECT_EQ(VirtualKeyFromSdlKey(key.sdlKey), key.code) << key.name;
+  // The keys that are no characters (Shift, Enter, the keypad, ...).
+  for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode) {
+    const SDL_Keycode sdlKey = SDL_SCANCODE_TO_KEYCODE(scancode);
+    const uint8_t code = VirtualKeyFromSdlKey(sdlKey);
+    if (code != 0) {
+      EXPECT_STRNE(KeyName(code), "?") << SDL_GetKeyName(sdlKey) << " gives code " << int{code};
+    }
+  }
 }
 
 class EventPump : public testing::Test {
