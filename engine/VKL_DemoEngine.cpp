@@ -137,9 +137,11 @@ void DemoEngine::RenderPass() {
 // both scenes are drawn whole.
 //
 // A frame whose scene drawing nothing later depends on (skipSceneDraws)
-// and that reads no pixel only makes the scenes' settings for it: the
-// drawing of their objects, glows, particles and strands changes nothing
-// in the show but the GL state, which the frames drawn later set again.
+// only makes the scenes' settings for it: the drawing of their objects,
+// glows, particles and strands changes nothing in the show but the GL
+// state, which the frames drawn later set again. Where the current scene's
+// flares test their pixels, it draws just what the tests read: its objects
+// when a test reads a pixel in the view (coverTestsOnly).
 void DemoEngine::DrawScenesUnseen() {
   if (currentScene < 0) return;
   if (skipSceneDraws && !FrameReadsPixels()) {
@@ -155,10 +157,12 @@ void DemoEngine::DrawScenesUnseen() {
   const bool pixelsRead = HasVisibleFlare(current);
   if (!pixelsRead) gfx.Enable(GL_RASTERIZER_DISCARD);
   current.coverPixelsOnly = pixelsRead;
+  current.coverTestsOnly = skipSceneDraws;
   DrawCurrentScene(true);
   current.coverPixelsOnly = false;
+  current.coverTestsOnly = false;
   gfx.Enable(GL_RASTERIZER_DISCARD);
-  DrawSecondScene(true);
+  DrawSecondScene(!skipSceneDraws);
 }
 
 bool DemoEngine::FrameReadsPixels() const {
