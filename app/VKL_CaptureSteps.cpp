@@ -87,6 +87,11 @@ bool CaptureSteps::NextMarkSample(uint64_t* sample) const {
   return true;
 }
 
+bool CaptureSteps::MarkFiresBy(uint64_t frame) const {
+  uint64_t sample = 0;
+  return NextMarkSample(&sample) && sample <= CaptureFrameSamples(frame, sampleRate, fpsNumerator, fpsDenominator);
+}
+
 // Pulls the music to `sample` and fires the marks it has passed; false when
 // none fired (the music ended before the mark).
 bool CaptureSteps::FireMarksAt(uint64_t sample, WavFile* wav) {
@@ -103,8 +108,13 @@ void CaptureSteps::PullMusicTo(uint64_t frame, WavFile* wav) {
 
 void CaptureSteps::PullSamplesTo(uint64_t target, WavFile* wav) {
   if (target <= samples) return;
-  pcm.resize((target - samples) * channels * 2);
+  const size_t bytes = (target - samples) * channels * 2;
+  samples = target;
+  if (!wav && !decodeMusic) {
+    loop.engine->soundSys.SkipVirtual(bytes);
+    return;
+  }
+  pcm.resize(bytes);
   loop.engine->soundSys.PullVirtual(pcm.data(), pcm.size());
   if (wav) wav->Write(pcm.data(), pcm.size());
-  samples = target;
 }

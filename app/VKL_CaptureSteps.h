@@ -31,6 +31,12 @@ class CaptureSteps {
   // Pulls the music up to frame `frame`'s moment without running passes (the
   // end of the captured span).
   void PullMusicTo(uint64_t frame, WavFile* wav);
+  // Off: music passed without a wav file to write is skipped over, not
+  // decoded (a replay nobody hears). On by default.
+  void SetDecodeMusic(bool on) { decodeMusic = on; }
+  // True when the next mark fires at or before frame `frame`'s moment, as
+  // the show stands now.
+  bool MarkFiresBy(uint64_t frame) const;
 
  private:
   // The moment `time` (fractional ms), `samples` into the music, shown at
@@ -48,5 +54,6 @@ class CaptureSteps {
   uint32_t startTicks = 0;
   bool started = false;
   uint64_t samples = 0;  // pulled since the first frame's moment
+  bool decodeMusic = true;
   std::vector<uint8_t> pcm;
 };

@@ -6,6 +6,10 @@
 #include "platform/VKL_Clock.h"
 
 namespace {
+// The frames drawn unseen in full at the end of a replay, so the first frame
+// shown starts from the GL state the frames before it leave.
+constexpr uint64_t kFramesDrawnBeforeTarget = 2;
+
 // Tells the replay that a turn drew (or passed) its frame.
 struct DrawnFlag {
   bool drawn = false;
@@ -30,12 +34,17 @@ bool ReplayFrames(MainLoop& loop, CaptureSteps& steps, uint64_t frames, bool (*s
       reached = false;
       break;
     }
+    // The scenes are drawn where later frames depend on it: before marks
+    // fire (they change the picture from the GL state the frame left) and
+    // in the last frames; elsewhere only their settings are made.
+    engine.skipSceneDraws = frame + kFramesDrawnBeforeTarget < frames && !steps.MarkFiresBy(frame + 1);
     flag.drawn = false;
     while (!flag.drawn && RunLoopTurn(loop)) {
     }
     reached = flag.drawn;
   }
   engine.replayingFrames = false;
+  engine.skipSceneDraws = false;
   loop.presentFrames = saved.presentFrames;
   loop.recordKeys = saved.recordKeys;
   loop.beforePresent = saved.beforePresent;
@@ -73,6 +82,7 @@ void ReplayShowTo(MainLoop& loop, const ShowBuild& build, const std::vector<Scri
     const uint32_t bytesPerSample = static_cast<uint32_t>(sound.Channels()) * 2;
     targetSample = (target < sound.LengthBytes() ? target : sound.LengthBytes() - 1) / bytesPerSample;
     CaptureSteps steps(loop, kReplayFps, 1, sound.Rate(), sound.Channels());
+    steps.SetDecodeMusic(false);
     // The grid frames that begin before the target, then the target itself.
     const uint64_t rate = static_cast<uint64_t>(sound.Rate());
     const uint64_t frames = (targetSample * kReplayFps + rate - 1) / rate;

@@ -1,7 +1,8 @@
 // What a seek and a live reload of the author's console cost at 10, 90 and
 // 170 s into the sample show at 640 x 480: the show built again and
-// replayed unseen to the position (AuthorConsole::SeekTo), and the same
-// after a changed Config.ini is taken (ReloadChangedFiles). Each figure as
+// replayed unseen to the position (AuthorConsole::SeekTo), as a later seek
+// and as the first one after the show started, and the same after a
+// changed Config.ini is taken (ReloadChangedFiles). Each figure as
 // the process's CPU time over all threads (the software renderer's
 // included) and as wall time.
 #include "platform/VKL_GL.h"
@@ -122,6 +123,24 @@ void BM_ConsoleSeek(benchmark::State& state) {
   Report(state, cpu, wall, runs);
 }
 
+// The first seek of a show just started, as the author meets it.
+void BM_ConsoleFirstSeek(benchmark::State& state) {
+  if (!OpenWindow()) return state.SkipWithError("no headless window");
+  if (!EnterShow()) return state.SkipWithError("the sample show could not be made");
+  double cpu = 0.0, wall = 0.0;
+  int runs = 0;
+  for (auto _ : state) {
+    ConsoleShow show;
+    const uint32_t target = show.Bytes(static_cast<double>(state.range(0)));
+    const double cpuBegin = ProcessCpuMs(), wallBegin = WallMs();
+    show.console->SeekTo(target);
+    cpu += ProcessCpuMs() - cpuBegin;
+    wall += WallMs() - wallBegin;
+    ++runs;
+  }
+  Report(state, cpu, wall, runs);
+}
+
 void BM_ConsoleReload(benchmark::State& state) {
   if (!OpenWindow()) return state.SkipWithError("no headless window");
   if (!EnterShow()) return state.SkipWithError("the sample show could not be made");
@@ -149,5 +168,6 @@ void BM_ConsoleReload(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ConsoleSeek)->Arg(10)->Arg(90)->Arg(170)->ArgName("s")->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConsoleFirstSeek)->Arg(10)->Arg(90)->Arg(170)->ArgName("s")->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConsoleReload)->Arg(10)->Arg(90)->Arg(170)->ArgName("s")->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -99,7 +99,8 @@ void DemoEngine::StepPulse() {
 // texture is copied before it is read), so the next frame drawn is the same
 // as after frames drawn in full. The one reading of pixels is a lens
 // flare's coverage test (see DrawScenesUnseen); a replayed frame without
-// one draws no pixel and does not even clear the target.
+// one draws no pixel and does not even clear the target. A replay skips the
+// scenes' drawing in the frames no later frame depends on (skipSceneDraws).
 void DemoEngine::RenderPass() {
   if (!replayingFrames) gfx.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   renderTarget.BeginFrame(!replayingFrames || FrameReadsPixels());
@@ -134,8 +135,20 @@ void DemoEngine::RenderPass() {
 // rasteriser off. A second scene draws without depth, so its flares read
 // the current scene's depth at pixels known only once it draws: with one,
 // both scenes are drawn whole.
+//
+// A frame whose scene drawing nothing later depends on (skipSceneDraws)
+// only makes the scenes' settings for it: the drawing of their objects,
+// glows, particles and strands changes nothing in the show but the GL
+// state, which the frames drawn later set again. Where the current scene's
+// flares test their pixels, it draws just what the tests read: its objects
+// when a test reads a pixel in the view (coverTestsOnly).
 void DemoEngine::DrawScenesUnseen() {
   if (currentScene < 0) return;
+  if (skipSceneDraws && !FrameReadsPixels()) {
+    DrawCurrentScene(false);
+    DrawSecondScene(false);
+    return;
+  }
   if (secondSceneOn && HasVisibleFlare(scenes[secondScene])) {
     DrawScenes();
     return;
@@ -144,10 +157,12 @@ void DemoEngine::DrawScenesUnseen() {
   const bool pixelsRead = HasVisibleFlare(current);
   if (!pixelsRead) gfx.Enable(GL_RASTERIZER_DISCARD);
   current.coverPixelsOnly = pixelsRead;
-  DrawCurrentScene();
+  current.coverTestsOnly = skipSceneDraws;
+  DrawCurrentScene(true);
   current.coverPixelsOnly = false;
+  current.coverTestsOnly = false;
   gfx.Enable(GL_RASTERIZER_DISCARD);
-  DrawSecondScene();
+  DrawSecondScene(!skipSceneDraws);
 }
 
 bool DemoEngine::FrameReadsPixels() const {
@@ -182,26 +197,29 @@ void DemoEngine::CaptureFrame(bool rasterOff) {
 }
 
 void DemoEngine::DrawScenes() {
-  DrawCurrentScene();
-  DrawSecondScene();
+  DrawCurrentScene(true);
+  DrawSecondScene(true);
 }
 
-void DemoEngine::DrawCurrentScene() {
+// The scene's settings for the frame, then, when `draw`, the scene.
+void DemoEngine::DrawCurrentScene(bool draw) {
   if (currentScene < 0) return;
   Scene3D& current = scenes[currentScene];
   current.SetNoDepthTest(false);
   current.SelectCamera(static_cast<uint8_t>(currentCamera));
-  current.DrawScene();
+  if (draw) current.DrawScene();
 }
 
-// The second scene goes over the first without depth testing.
-void DemoEngine::DrawSecondScene() {
+// The second scene goes over the first without depth testing. Its state
+// (camera 0, smooth shading, its lights' glow ranges) is set again every
+// frame, drawn or not.
+void DemoEngine::DrawSecondScene(bool draw) {
   if (currentScene < 0 || !secondSceneOn) return;
   Scene3D& second = scenes[secondScene];
   second.SetNoDepthTest(true);
   second.ActivateSceneState();
   second.SelectCamera(static_cast<uint8_t>(secondCamera));
-  second.DrawScene();
+  if (draw) second.DrawScene();
 }
 
 void DemoEngine::ResetShowState(const std::vector<ScriptMark>* timeline) {

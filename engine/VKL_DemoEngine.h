@@ -101,6 +101,10 @@ class DemoEngine {
   // every change drawing a frame makes but its pixels, and composites
   // nothing (see RenderPass).
   bool replayingFrames = false;
+  // On as well for a replayed frame that no later frame depends on through
+  // its scenes' drawing: their objects, glows, particles and strands are
+  // not drawn at all (see DrawScenesUnseen).
+  bool skipSceneDraws = false;
 
   // The pulse stretches and squeezes the current scene for a few updates.
   float pulse = 0.0f;
@@ -129,8 +133,8 @@ class DemoEngine {
   void StepPulse();
   void StepShake();
   void DrawScenes();
-  void DrawCurrentScene();
-  void DrawSecondScene();
+  void DrawCurrentScene(bool draw);
+  void DrawSecondScene(bool draw);
   void DrawScenesUnseen();
   bool FrameReadsPixels() const;
   void DistortFrame(bool rasterOff);

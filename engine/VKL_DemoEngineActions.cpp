@@ -41,12 +41,16 @@ constexpr int kParticleScene = 5;
 // current colour, blending), and what a frame leaves depends on what it
 // draws last: a scene, an overlay, a distortion, a second scene. After
 // actions change the picture, a frame of the new picture runs unseen, so
-// the next frame drawn starts as the ones after it will, whenever it comes.
+// the next frame drawn starts as the ones after it will, whenever it comes;
+// its scenes are drawn also in a replay that skips them elsewhere.
 void SettleFrameState(DemoEngine& engine) {
   const bool replaying = engine.replayingFrames;
+  const bool skipping = engine.skipSceneDraws;
   engine.replayingFrames = true;
+  engine.skipSceneDraws = false;
   engine.RenderPass();
   engine.replayingFrames = replaying;
+  engine.skipSceneDraws = skipping;
 }
 }  // namespace
 

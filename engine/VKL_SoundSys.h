@@ -45,6 +45,8 @@ class SoundSys {
   // Frame-exact capture: hands the next `count` bytes of music to `out`
   // (silence without music) and advances the position by them.
   void PullVirtual(uint8_t* out, size_t count);
+  // As PullVirtual for music nobody hears: the bytes are not decoded.
+  void SkipVirtual(size_t count) { stream.Skip(count); }
 
   // Holds the music (and so the show's position) or lets it go on.
   void SetPaused(bool on) { stream.SetPaused(on); }

@@ -164,6 +164,7 @@ void MusicStream::Close() {
   lengthBytes = 0;
   handed = 0;
   finished = false;
+  seekPending = false;
   paused = false;
   ResetClock();
 }
@@ -200,6 +201,7 @@ void MusicStream::SetPosition(uint64_t bytes) {
   const uint64_t frame = bytes / BytesPerFrame();
   if (device) SDL_LockAudioDevice(device);
   const off_t reached = mpg123_seek(decoder, static_cast<off_t>(frame), SEEK_SET);
+  seekPending = false;
   if (reached >= 0) handed = static_cast<uint64_t>(reached) * BytesPerFrame();
   finished = reached < 0 || handed >= lengthBytes;
   ResetClock();
@@ -232,6 +234,13 @@ void MusicStream::Pull(uint8_t* out, size_t count) {
   Decode(out, count);
 }
 
+void MusicStream::Skip(size_t count) {
+  if (!decoder || finished) return;
+  handed = std::min(lengthBytes, handed + count);
+  finished = handed >= lengthBytes;
+  seekPending = !finished;
+}
+
 // Runs on SDL's audio thread with the device locked. The chunk just filled
 // is what the device still holds; everything before it has been heard.
 void MusicStream::DeviceCallback(void* self, uint8_t* out, int count) {
@@ -243,6 +252,10 @@ void MusicStream::DeviceCallback(void* self, uint8_t* out, int count) {
 // Fills `out` with the next PCM bytes; past the end (or on a decoding error,
 // which ends the music) with silence, the position then standing at the length.
 size_t MusicStream::Decode(uint8_t* out, size_t count) {
+  if (seekPending) {
+    seekPending = false;
+    finished = mpg123_seek(decoder, static_cast<off_t>(handed / BytesPerFrame()), SEEK_SET) < 0;
+  }
   const uint64_t before = handed;
   size_t filled = 0;
   while (!finished && filled < count) {

@@ -46,6 +46,9 @@ class MusicStream {
   // Virtual mode: decodes the next `count` bytes into `out` (silence past the
   // end) and advances the position by them.
   void Pull(uint8_t* out, size_t count);
+  // Virtual mode: advances the position as Pull does without decoding the
+  // bytes (music nobody hears); the decoder moves there before it decodes again.
+  void Skip(size_t count);
 
  private:
   static void DeviceCallback(void* self, uint8_t* out, int count);
@@ -62,6 +65,7 @@ class MusicStream {
   uint64_t lengthBytes = 0;
   uint64_t handed = 0;  // PCM bytes decoded and handed over (to the device or to Pull)
   bool finished = false;
+  bool seekPending = false;  // Skip moved the position past what the decoder read
   bool paused = false;
   uint64_t pausedAt = 0;
   bool silent = false;       // no audio device: the position follows the clock

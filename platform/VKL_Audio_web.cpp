@@ -137,3 +137,7 @@ void MusicStream::Pull(uint8_t* out, size_t count) {
   std::memset(out + frames * BytesPerFrame(), 0, count - frames * BytesPerFrame());
   handed = std::min(lengthBytes, handed + count);
 }
+
+void MusicStream::Skip(size_t count) {
+  if (IsOpen()) handed = std::min(lengthBytes, handed + count);
+}

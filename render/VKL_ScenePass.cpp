@@ -87,8 +87,8 @@ static void BeginLightEffects() {
 
 // Restricts drawing to the smallest box that holds every pixel the flares'
 // coverage tests will read with the current matrices (an empty box when
-// they read none).
-static void ScissorToCoverPixels(const Scene3D& scene) {
+// they read none). True when they read a pixel.
+static bool ScissorToCoverPixels(const Scene3D& scene) {
   int left = 0, bottom = 0, right = -1, top = -1;
   for (uint32_t i = 0; i < scene.lightCount; ++i) {
     int x = 0, y = 0;
@@ -101,6 +101,24 @@ static void ScissorToCoverPixels(const Scene3D& scene) {
   }
   gfx.Scissor(left, bottom, right - left + 1, top - bottom + 1);
   gfx.Enable(GL_SCISSOR_TEST);
+  return right >= left;
+}
+
+// What is drawn over the objects after the coverage tests: the lights'
+// glows and flares, the particles and the strands.
+static void DrawLightEffects(Scene3D& scene, const SceneCamera& camera) {
+  for (uint32_t i = 0; i < scene.lightCount; ++i) {
+    SceneLight& light = scene.lights[i];
+    if (light.glowEnabled && light.glowVisible) {
+      gfx.BindTexture(GL_TEXTURE_2D, scene.textureNames[kGlowTextureA]);
+      DrawGlowA(light);
+      gfx.BindTexture(GL_TEXTURE_2D, scene.textureNames[kGlowTextureB]);
+      DrawGlowB(light);
+    }
+    if (light.flareVisible) DrawFlareElements(light, camera.position, camera.target);
+  }
+  DrawParticleSystems(scene);
+  for (const StrandSystem& strand : scene.strands) strand.DrawStrands();
 }
 
 int Scene3D::DrawScene() {
@@ -130,26 +148,15 @@ int Scene3D::DrawScene() {
   else
     gfx.Disable(GL_FOG);
   // The objects keep the matrices: the coverage tests below use these.
-  if (coverPixelsOnly) ScissorToCoverPixels(*this);
-  DrawObjects(*this);
+  const bool pixelsRead = coverPixelsOnly && ScissorToCoverPixels(*this);
+  if (!coverTestsOnly || pixelsRead) DrawObjects(*this);
   BeginLightEffects();
   const SceneCamera& camera = ActiveCamera(*this);
   // Every flare's coverage test reads the depth the objects left, before
   // any glow sprite is drawn at its light's depth.
   for (uint32_t i = 0; i < lightCount; ++i)
     if (lights[i].flareVisible) FlareCoverStep(lights[i]);
-  for (uint32_t i = 0; i < lightCount; ++i) {
-    SceneLight& light = lights[i];
-    if (light.glowEnabled && light.glowVisible) {
-      gfx.BindTexture(GL_TEXTURE_2D, textureNames[kGlowTextureA]);
-      DrawGlowA(light);
-      gfx.BindTexture(GL_TEXTURE_2D, textureNames[kGlowTextureB]);
-      DrawGlowB(light);
-    }
-    if (light.flareVisible) DrawFlareElements(light, camera.position, camera.target);
-  }
-  DrawParticleSystems(*this);
-  for (const StrandSystem& strand : strands) strand.DrawStrands();
+  if (!coverTestsOnly) DrawLightEffects(*this, camera);
 
   gfx.Disable(GL_BLEND);
   gfx.DepthMask(GL_TRUE);

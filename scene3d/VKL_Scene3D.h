@@ -133,6 +133,10 @@ class Scene3D {
   // draws only inside a box around the pixels its flares' coverage tests
   // read, which hold the same depths as in a frame drawn whole.
   bool coverPixelsOnly = false;
+  // With coverPixelsOnly, for a frame drawn only for its flares' coverage
+  // tests: the objects are drawn only when a test reads a pixel, and nothing
+  // is drawn after the tests (glows, flare quads, particles, strands).
+  bool coverTestsOnly = false;
   float aspectRatio = 1.3333f;
   uint8_t activeCamera = 0;
   uint32_t* drawOrder = nullptr;  // objectCount entries

@@ -276,6 +276,28 @@ TEST_F(AuthorConsoleTest, SeekingBackwardAndForwardLandsOnTheFramesOfTheRunFromZ
   EXPECT_TRUE(engine->flashOn[kFlashSwitch]);
 }
 
+// A seek replays the frames before its target drawing their scenes only
+// where later frames depend on it; after a reload of a scene those frames
+// show, it lands on the frames of a run from 0 with the new scene.
+TEST_F(AuthorConsoleTest, ASeekAfterAReloadLandsOnTheFramesOfARunFromZeroWithTheNewScene) {
+  Run(60);  // 2 s: scene 1 with its lens flare, the flash, scene 0
+  const std::vector<Shown> oldScene = shown;
+  fs::copy_file("escena/test02.v3d", "escena/fx01.v3d", fs::copy_options::overwrite_existing);
+  ASSERT_TRUE(Reload());
+  SeekToFrame(0);
+  const size_t start = shown.size();
+  Run(60);
+  const std::vector<Shown> fromZero(shown.begin() + start, shown.end());
+  ASSERT_NE(fromZero[20].pixels, oldScene[20].pixels);  // scene 1 shows the new file
+  for (int target : {50, 25, 12}) {
+    SCOPED_TRACE(target);
+    SeekToFrame(target);
+    const size_t first = shown.size();
+    Run(10);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(shown[first + i], fromZero[target + i]) << "frame " << target + i;
+  }
+}
+
 TEST_F(AuthorConsoleTest, RebuildingTheShowGivesBackEveryTextureAndPictureItHeld) {
   Run(3);
   GLuint probe = 0;

@@ -132,6 +132,31 @@ TEST_F(SoundSysVirtual, SeeksClampInBytesAndSeconds) {
   EXPECT_EQ(fromSeek, fromStart);
 }
 
+// Music nobody hears (a replay) is skipped, not decoded: the position moves
+// as a pull would move it, the bytes after it are the music's, and a skip
+// past the end ends it.
+TEST_F(SoundSysVirtual, SkippedMusicMovesThePositionAsAPullAndDecodingGoesOnFromThere) {
+  WriteMusicFile(dir / "vesk.v3d", 44100, 2, 2.0);
+  SoundSys sound;
+  sound.OpenAndPlay((dir / "vesk.v3d").c_str(), kOffset);
+  std::vector<uint8_t> pulled(44100 * 4 + 4096);
+  sound.PullVirtual(pulled.data(), pulled.size());
+  const std::vector<uint8_t> afterASecond(pulled.end() - 4096, pulled.end());
+
+  sound.OpenAndPlay((dir / "vesk.v3d").c_str(), kOffset);
+  sound.SkipVirtual(22050 * 4);
+  sound.SkipVirtual(22050 * 4);
+  EXPECT_EQ(sound.GetPosition(), 44100u * 4);
+  std::vector<uint8_t> afterSkips(4096);
+  sound.PullVirtual(afterSkips.data(), afterSkips.size());
+  EXPECT_EQ(afterSkips, afterASecond);
+  EXPECT_FALSE(sound.PollEnd());
+
+  sound.SkipVirtual(sound.LengthBytes());
+  EXPECT_EQ(sound.GetPosition(), sound.LengthBytes());
+  EXPECT_TRUE(sound.PollEnd());
+}
+
 TEST_F(SoundSysVirtual, ShowLoopMarksTheEndAndReopeningPlaysAgain) {
   WriteMusicFile(dir / "vesk.v3d", 44100, 2, 0.5);
   SoundSys sound;
