@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "app/VKL_CaptureSettings.h"
+#include "capture/VKL_CaptureSettings.h"
 #include "render/VKL_Renderer.h"
 
 // What the command line asked for. With no options the program behaves as

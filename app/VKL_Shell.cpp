@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "app/VKL_AuthorConsoleView.h"
+#include "console/VKL_AuthorConsoleView.h"
 #include "app/VKL_DisplayWindow.h"
 #include "app/VKL_LoadingScreen.h"
 #include "app/VKL_MainLoop.h"

@@ -1,4 +1,4 @@
-#include "app/VKL_Capture.h"
+#include "capture/VKL_Capture.h"
 #include "app/VKL_CommandLine.h"
 #include "app/VKL_DataFolder.h"
 #include "app/VKL_Shell.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/VKL_CaptureSteps.h"
+#include "capture/VKL_CaptureSteps.h"
 #include "app/VKL_CommandLine.h"
 #include "app/VKL_DisplayWindow.h"
 #include "app/VKL_LoadingScreen.h"

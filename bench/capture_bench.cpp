@@ -16,12 +16,12 @@
 #include <new>
 #include <vector>
 
-#include "app/VKL_Capture.h"
-#include "app/VKL_CaptureSteps.h"
-#include "app/VKL_CaptureVideo.h"
+#include "capture/VKL_Capture.h"
+#include "capture/VKL_CaptureSteps.h"
+#include "capture/VKL_CaptureVideo.h"
 #include "app/VKL_DisplayWindow.h"
 #include "app/VKL_MainLoop.h"
-#include "app/VKL_PngWriter.h"
+#include "capture/VKL_PngWriter.h"
 #include "app/VKL_SetupOptions.h"
 #include "app/VKL_Shell.h"
 #include "engine/VKL_Config.h"

@@ -18,7 +18,7 @@
 #include <string>
 #include <thread>
 
-#include "app/VKL_AuthorConsole.h"
+#include "console/VKL_AuthorConsole.h"
 #include "app/VKL_DisplayWindow.h"
 #include "app/VKL_SetupOptions.h"
 #include "app/VKL_Shell.h"

@@ -16,8 +16,8 @@ file(GLOB WEB_PLATFORM_SOURCES CONFIGURE_DEPENDS platform/*_web.cpp)
 list(APPEND WEB_PLATFORM_SOURCES platform/VKL_FileCase.cpp platform/VKL_FileOffset_posix.cpp platform/VKL_Paths.cpp
   platform/VKL_FileStamp_posix.cpp platform/VKL_FileWrite_posix.cpp platform/VKL_RegularFile_posix.cpp)
 set(WEB_APP_SOURCES app/main_web.cpp app/VKL_MainLoop.cpp app/VKL_LoadingScreen.cpp app/VKL_ShowBuild.cpp
-  app/VKL_DisplayWindow.cpp app/VKL_CaptureSteps.cpp app/VKL_CaptureWav.cpp app/VKL_CommandLine.cpp
-  app/VKL_CaptureSettings.cpp app/VKL_SetupOptions.cpp)
+  app/VKL_DisplayWindow.cpp capture/VKL_CaptureSteps.cpp capture/VKL_CaptureWav.cpp app/VKL_CommandLine.cpp
+  capture/VKL_CaptureSettings.cpp app/VKL_SetupOptions.cpp)
 
 add_executable(vesk ${WEB_APP_SOURCES} ${WEB_ENGINE_SOURCES} ${WEB_PLATFORM_SOURCES})
 target_include_directories(vesk PRIVATE ${CMAKE_SOURCE_DIR} ${VESK_WEB_PREFIX}/include)

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/VKL_PngWriter.h"
+#include "capture/VKL_PngWriter.h"
 #include "tools/authoring/JpegEncoder.h"
 #include "tools/authoring/MarksWriter.h"
 #include "tools/authoring/Mp3Encoder.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/VKL_Capture.h"
+#include "capture/VKL_Capture.h"
 #include "support/PngFile.h"
 #include "support/RunProgram.h"
 #include "support/SuiteShow.h"

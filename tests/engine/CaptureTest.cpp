@@ -8,9 +8,9 @@
 #include <sstream>
 #include <vector>
 
-#include "app/VKL_Capture.h"
-#include "app/VKL_CaptureInfo.h"
-#include "app/VKL_CaptureSettings.h"
+#include "capture/VKL_Capture.h"
+#include "capture/VKL_CaptureInfo.h"
+#include "capture/VKL_CaptureSettings.h"
 #include "engine/VKL_Config.h"
 #include "engine/VKL_SoundSys.h"
 #include "support/MusicOnlyShow.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <tuple>
 
-#include "app/VKL_ActionNames.h"
-#include "app/VKL_AuthorConsole.h"
+#include "console/VKL_ActionNames.h"
+#include "console/VKL_AuthorConsole.h"
 #include "engine/VKL_ActionKeys.h"
 #include "engine/VKL_Keys.h"
 

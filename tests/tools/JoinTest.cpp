@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/VKL_CaptureInfo.h"
-#include "app/VKL_CaptureWav.h"
-#include "app/VKL_PngWriter.h"
+#include "capture/VKL_CaptureInfo.h"
+#include "capture/VKL_CaptureWav.h"
+#include "capture/VKL_PngWriter.h"
 #include "platform/VKL_ChildProcess.h"
 #include "support/RunProgram.h"
 #include "support/ScratchDir.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/VKL_CaptureInfo.h"
-#include "app/VKL_PngWriter.h"
+#include "capture/VKL_CaptureInfo.h"
+#include "capture/VKL_PngWriter.h"
 #include "support/RunProgram.h"
 #include "support/PngFile.h"
 #include "support/ScratchDir.h"

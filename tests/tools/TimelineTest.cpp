@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "app/VKL_PngWriter.h"
+#include "capture/VKL_PngWriter.h"
 #include "engine/VKL_Config.h"
 #include "support/PngFile.h"
 #include "support/RunProgram.h"
 #include "support/ScratchDir.h"
-#include "tools/TimelinePlan.h"
+#include "tools/vesk-tool/TimelinePlan.h"
 #include "tools/authoring/MarksWriter.h"
 #include "tools/authoring/Mp3Encoder.h"
 
