@@ -52,8 +52,11 @@ void EndQuietly() {
 
 // Runs the library's step in a copy of this process (ImportOptions::
 // tryLibraryStep): empty when the copy ended normally, else what ended it
-// in the words vesk-tool import uses.
-std::string TryInCopy(const std::function<void()>& step) {
+// in the words vesk-tool import uses. Left out of the fuzzer's coverage and
+// comparisons: it is not under test, and whether the fuzzer's alarm breaks
+// into its wait depends on the time, which would change the inputs of a
+// run with a fixed seed.
+__attribute__((no_sanitize("coverage"))) std::string TryInCopy(const std::function<void()>& step) {
   std::fflush(nullptr);
   const pid_t copy = fork();
   if (copy < 0) {
