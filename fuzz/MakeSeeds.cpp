@@ -143,9 +143,9 @@ std::string GltfBuffer() {
   return bytes;
 }
 
-std::string GltfText() {
+// A glTF buffer's "uri": the bytes as a base64 data URI.
+std::string DataUri(const std::string& data) {
   static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  const std::string data = GltfBuffer();
   std::string base64;
   for (size_t i = 0; i < data.size(); i += 3) {
     const uint32_t n = static_cast<uint8_t>(data[i]) << 16 |
@@ -156,9 +156,50 @@ std::string GltfText() {
     base64 += i + 1 < data.size() ? kDigits[n >> 6 & 63] : '=';
     base64 += i + 2 < data.size() ? kDigits[n & 63] : '=';
   }
+  return "data:application/octet-stream;base64," + base64;
+}
+
+std::string GltfText() {
   char json[4096];
-  std::snprintf(json, sizeof json, kGltfJson,
-                (", \"uri\": \"data:application/octet-stream;base64," + base64 + "\"").c_str());
+  std::snprintf(json, sizeof json, kGltfJson, (", \"uri\": \"" + DataUri(GltfBuffer()) + "\"").c_str());
+  return json;
+}
+
+// A strip of two quads skinned to a hip (lower quad) and a knee one unit
+// up (upper quad); the knee turns 90 degrees over a second, so the import
+// samples the joints and bakes the skinned shapes.
+const char kSkinnedGltfJson[] = R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0, 1]}],
+  "nodes": [{"name": "Strip", "mesh": 0, "skin": 0}, {"name": "Hip", "children": [2]},
+            {"name": "Knee", "translation": [0, 1, 0]}],
+  "skins": [{"joints": [1, 2], "inverseBindMatrices": 4}],
+  "meshes": [{"primitives": [{"attributes": {"POSITION": 0, "JOINTS_0": 2, "WEIGHTS_0": 3}, "indices": 1}]}],
+  "buffers": [{"byteLength": 408, "uri": "%s"}],
+  "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 72}, {"buffer": 0, "byteOffset": 72, "byteLength": 24},
+                  {"buffer": 0, "byteOffset": 96, "byteLength": 48}, {"buffer": 0, "byteOffset": 144, "byteLength": 96},
+                  {"buffer": 0, "byteOffset": 240, "byteLength": 128}, {"buffer": 0, "byteOffset": 368, "byteLength": 8},
+                  {"buffer": 0, "byteOffset": 376, "byteLength": 32}],
+  "accessors": [{"bufferView": 0, "componentType": 5126, "count": 6, "type": "VEC3", "min": [0, 0, 0], "max": [1, 2, 0]},
+                {"bufferView": 1, "componentType": 5123, "count": 12, "type": "SCALAR"},
+                {"bufferView": 2, "componentType": 5123, "count": 6, "type": "VEC4"},
+                {"bufferView": 3, "componentType": 5126, "count": 6, "type": "VEC4"},
+                {"bufferView": 4, "componentType": 5126, "count": 2, "type": "MAT4"},
+                {"bufferView": 5, "componentType": 5126, "count": 2, "type": "SCALAR", "min": [0], "max": [1]},
+                {"bufferView": 6, "componentType": 5126, "count": 2, "type": "VEC4"}],
+  "animations": [{"samplers": [{"input": 5, "output": 6}],
+                  "channels": [{"sampler": 0, "target": {"node": 2, "path": "rotation"}}]}]})";
+
+std::string SkinnedGltf() {
+  std::string bin;
+  Put<float>(bin, {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0, 0, 2, 0, 1, 2, 0});                       // positions
+  Put<uint16_t>(bin, {0, 1, 3, 0, 3, 2, 2, 3, 5, 2, 5, 4});                                      // indices
+  Put<uint16_t>(bin, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});  // joints
+  for (int v = 0; v < 6; ++v) Put<float>(bin, {1, 0, 0, 0});                                     // weights
+  Put<float>(bin, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});                             // hip's inverse bind
+  Put<float>(bin, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -1, 0, 1});                            // knee's
+  Put<float>(bin, {0, 1});                                                                       // key times
+  Put<float>(bin, {0, 0, 0, 1, 0, 0, 0.7071068f, 0.7071068f});                                   // turns
+  char json[4096];
+  std::snprintf(json, sizeof json, kSkinnedGltfJson, DataUri(bin).c_str());
   return json;
 }
 
@@ -287,6 +328,7 @@ int main(int argc, char** argv) {
                   Write(dir + "/ModelImportFuzz/tri.obj", Model(0, kObj), &error) &&
                   Write(dir + "/ModelImportFuzz/moving.gltf", Model(1, GltfText()), &error) &&
                   Write(dir + "/ModelImportFuzz/moving.glb", Model(2, Glb()), &error) &&
+                  Write(dir + "/ModelImportFuzz/skinned.gltf", Model(1, SkinnedGltf()), &error) &&
                   Write(dir + "/ModelImportFuzz/instanced.dae", Model(3, kCollada), &error) &&
                   Write(dir + "/ModelImportFuzz/tri.3ds", Model(4, ThreeDs()), &error) &&
                   Write(dir + "/ModelImportFuzz/tri.fbx", Model(5, kFbx), &error) &&

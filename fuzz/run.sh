@@ -10,24 +10,24 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 out="$root/build-fuzz"
 
-# Target, its number of runs in CI (5 to 20 s of CPU each) and its own
-# options. The GL driver keeps allocations from one input to the next, so the
-# layer, flash, flare and particle target would stop the world for a leak
-# check after every input: it runs without leak detection (the sanitizer
-# test run checks those owners for leaks).
-# v2d-build's decoding is fuzzed in CI too (10000 runs, about 80 s).
+# Target, its number of runs in CI (5 to 20 s of CPU each, the import front
+# end and v2d-build's decoding up to 90 s) and its own options (separated by
+# colons). The GL driver keeps allocations from one input to the next, so
+# the layer, flash, flare and particle target would stop the world for a
+# leak check after every input: it runs without leak detection (the
+# sanitizer test run checks those owners for leaks).
+# The import front end runs each of the model library's steps in a forked
+# copy first (see ModelImportFuzz.cpp), so the library's own crashes and
+# endless loops refuse a model as vesk-tool import does instead of ending
+# the run. The library allocates what a file declares: one allocation
+# beyond 1 GB fails as under the import's memory cap (std::bad_alloc, a
+# refusal) instead of counting as a fault (ASan's max_allocation_size_mb,
+# below libFuzzer's -malloc_limit_mb). The import compares the addresses of
+# the library's nodes (its maps keyed by node), which differ from run to
+# run: the fuzzer's mutations from compared values are off for it
+# (-use_cmp=0), so a run with seed 1 fuzzes the same inputs every time.
 targets="V3DReaderFuzz:10000 V2DOwnersFuzz:5000:-detect_leaks=0 MarksFileFuzz:20000 ConfigFileFuzz:40000
-JpegStreamFuzz:20000 Mp3RegionFuzz:20000 V2dBuildFuzz:10000"
-# The import front end runs the model library in this process, where the
-# library's own faults (it recurses without end on some FBX connections,
-# loops for good on some PLY files) end the run within minutes; vesk-tool
-# import reads models in a child process for that reason. So it is fuzzed
-# in the timed run only, where its findings are looked at one by one. The
-# library allocates what a file declares: one allocation beyond 1 GB fails
-# as under the import's memory cap (std::bad_alloc, a refusal) instead of
-# counting as a fault (ASan's max_allocation_size_mb, below libFuzzer's
-# -malloc_limit_mb).
-[ "${1:-}" = --ci ] || targets="$targets ModelImportFuzz:0:-malloc_limit_mb=4096"
+JpegStreamFuzz:20000 Mp3RegionFuzz:20000 V2dBuildFuzz:10000 ModelImportFuzz:800:-malloc_limit_mb=4096:-use_cmp=0"
 
 mode=time
 seconds=600
@@ -69,7 +69,7 @@ for entry in $targets; do
   rest=${entry#*:}
   runs=${rest%%:*}
   own=""
-  [ "$rest" = "$runs" ] || own=${rest#*:}
+  [ "$rest" = "$runs" ] || own=$(echo "${rest#*:}" | tr : ' ')
   if [ "$mode" = ci ]; then
     limit="-runs=$runs -seed=1"
   else

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -515,6 +516,27 @@ TEST(ImportModel, KeysPastTheStatedDurationLengthenTheAnimation) {
   ExpectPoint(scene.objects[0].keys[10].position, 1, 1, -1);  // the last key, (1, 1, 1) in the model's Y-up axes
 }
 
+// Each of the model library's steps (reading, post-processing) is handed
+// to the trial first; what ended a trial refuses the model in the tool's
+// words, and the step does not run here.
+TEST(ImportModel, LibraryStepsEndedInTheirTrialRefuseTheModel) {
+  ScratchDir dir;
+  WriteTextFile(dir / "tri.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+  const std::string crash = "the model library crashed on it (Segmentation fault)";
+  for (int failing = 0; failing <= 2; ++failing) {
+    SCOPED_TRACE(failing);
+    int trials = 0;
+    ImportOptions options;
+    options.tryLibraryStep = [&](const std::function<void()>&) { return ++trials == failing ? crash : ""; };
+    ImportResult result;
+    std::string error;
+    const bool imported = ImportModel(dir / "tri.obj", options, result, error);
+    EXPECT_EQ(imported, failing == 0) << error;
+    EXPECT_EQ(trials, failing == 0 ? 2 : failing);
+    EXPECT_EQ(error, failing == 0 ? "" : "the model could not be read: " + crash);
+  }
+}
+
 // A texture whose header declares more than the player takes is left out,
 // named with its size and the limit, before its pixels are allocated.
 TEST(ImportTool, LeavesOutTexturesBeyondThePlayersLimits) {
@@ -557,7 +579,7 @@ TEST(ImportModel, ScalesAndTurnsTheUpAxisAsAsked) {
   struct Case {
     ImportOptions options;
     float x, y, z;  // the third vertex as the engine holds it
-  } cases[] = {{{30, 2.0, false}, 0, 0, 6}, {{30, 2.0, true}, 0, 6, 0}, {{30, 0.5, true}, 0, 1.5f, 0}};
+  } cases[] = {{{30, 2.0, false, {}}, 0, 0, 6}, {{30, 2.0, true, {}}, 0, 6, 0}, {{30, 0.5, true, {}}, 0, 1.5f, 0}};
   for (const Case& c : cases) {
     Scene3D scene;
     LoadImport(scene, Import(dir / "tri.obj", c.options));

@@ -236,10 +236,18 @@ std::string GltfProblem(Assimp::IOSystem& files, const std::string& path) {
   return lengths.empty() ? GltfNodeGraphProblem(bytes, kMaxNodes, kMaxNodeDepth) : lengths;
 }
 
+// Why the model library's step cannot run here: what ended it when it was
+// tried apart (ImportOptions::tryLibraryStep); empty when it may.
+std::string LibraryStepProblem(const ImportOptions& options, const std::function<void()>& step) {
+  if (!options.tryLibraryStep) return "";
+  const std::string ended = options.tryLibraryStep(step);
+  return ended.empty() ? "" : "the model could not be read: " + ended;
+}
+
 // Reads the file, checks what it holds, then runs the post-processing;
 // refuses damaged files.
 const aiScene* ReadModel(Assimp::Importer& importer, const RegularFileSystem& files, const std::string& path,
-                         std::vector<std::string>& warnings, std::string& error) {
+                         const ImportOptions& options, std::vector<std::string>& warnings, std::string& error) {
   importer.SetPropertyInteger(AI_CONFIG_PP_SLM_VERTEX_LIMIT, kVertexLimit);
   importer.SetPropertyInteger(AI_CONFIG_PP_SLM_TRIANGLE_LIMIT, kVertexLimit);
   const unsigned flags = aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_GenSmoothNormals |
@@ -247,6 +255,8 @@ const aiScene* ReadModel(Assimp::Importer& importer, const RegularFileSystem& fi
                          aiProcess_FlipUVs | aiProcess_GenUVCoords | aiProcess_TransformUVCoords |
                          aiProcess_FindDegenerates | aiProcess_FindInvalidData;
   ImporterLog log;
+  error = LibraryStepProblem(options, [&] { importer.ReadFile(path, 0); });
+  if (!error.empty()) return nullptr;
   const aiScene* scene = importer.ReadFile(path, 0);
   for (const std::string& line : log.Take()) {
     const std::string text = MessageText(line);
@@ -283,6 +293,8 @@ const aiScene* ReadModel(Assimp::Importer& importer, const RegularFileSystem& fi
   // The reader's scene is the importer's to change until post-processing,
   // which changes it in place as well.
   RepairModel(const_cast<aiScene*>(scene), warnings);
+  error = LibraryStepProblem(options, [&] { importer.ApplyPostProcessing(flags); });
+  if (!error.empty()) return nullptr;
   scene = importer.ApplyPostProcessing(flags);
   if (!scene) {
     error = importer.GetErrorString();
@@ -835,7 +847,7 @@ bool ImportModel(const std::string& path, const ImportOptions& options, ImportRe
   if (!error.empty()) return false;
   Context c;
   c.filesRead = &result.filesRead;
-  c.scene = ReadModel(importer, *files, path, result.warnings, error);
+  c.scene = ReadModel(importer, *files, path, options, result.warnings, error);
   if (!c.scene) return false;
   c.path = path;
   c.folder = std::filesystem::path(path).parent_path().string();

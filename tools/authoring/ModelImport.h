@@ -5,6 +5,7 @@
 // per-frame tracks when they move; materials with their diffuse texture as
 // JPEG; cameras and lights where the loader finds them, with one of each
 // made up when the model has none, so every import is visible when played.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,13 @@ struct ImportOptions {
   double fps = 30.0;            // animation samples per second
   std::optional<double> scale;  // metres to scene units; unset: fit the model to the engine's view
   bool zUp = false;             // the model's up axis is Z (after the importer's own conversion)
+  // Runs each of the model library's own steps (reading the file,
+  // post-processing what it read) once apart before it runs here, where a
+  // crash or an endless loop of the library cannot end this process: empty
+  // when the step ended normally there, else what ended it, which refuses
+  // the model. Unset: the steps run here only (vesk-tool import runs the
+  // whole import in a child process instead).
+  std::function<std::string(const std::function<void()>& step)> tryLibraryStep;
 };
 
 struct ImportResult {
