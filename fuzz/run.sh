@@ -60,6 +60,11 @@ export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export ASAN_OPTIONS="allocator_may_return_null=1:max_allocation_size_mb=1024"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 cd "$out/work"
+# Addresses differ from run to run and reach code under coverage (hash
+# tables keyed by pointers): the CI run turns their randomisation off where
+# the system lets it.
+fixed=""
+if [ "$mode" = ci ] && setarch "$(uname -m)" -R true 2>/dev/null; then fixed="setarch $(uname -m) -R"; fi
 count=$(echo $targets | wc -w)
 each=$((seconds / count))
 [ "$each" -ge 1 ] || each=1
@@ -77,7 +82,7 @@ for entry in $targets; do
   fi
   echo "== $name ($limit $own)"
   # shellcheck disable=SC2086
-  if ! "$out/$name" $limit $own -max_len=8192 -rss_limit_mb=2048 -timeout=20 -close_fd_mask=2 -verbosity=0 \
+  if ! $fixed "$out/$name" $limit $own -max_len=8192 -rss_limit_mb=2048 -timeout=20 -close_fd_mask=2 -verbosity=0 \
       -print_final_stats=1 "$corpus/$name"; then
     failed="$failed $name"
   fi
