@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "capture/VKL_PngWriter.h"
+#include "tests/support/SkinnedStripModel.h"
 #include "tools/authoring/JpegEncoder.h"
 #include "tools/authoring/MarksWriter.h"
 #include "tools/authoring/Mp3Encoder.h"
@@ -165,43 +166,9 @@ std::string GltfText() {
   return json;
 }
 
-// A strip of two quads skinned to a hip (lower quad) and a knee one unit
-// up (upper quad); the knee turns 90 degrees over a second, so the import
-// samples the joints and bakes the skinned shapes.
-const char kSkinnedGltfJson[] = R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0, 1]}],
-  "nodes": [{"name": "Strip", "mesh": 0, "skin": 0}, {"name": "Hip", "children": [2]},
-            {"name": "Knee", "translation": [0, 1, 0]}],
-  "skins": [{"joints": [1, 2], "inverseBindMatrices": 4}],
-  "meshes": [{"primitives": [{"attributes": {"POSITION": 0, "JOINTS_0": 2, "WEIGHTS_0": 3}, "indices": 1}]}],
-  "buffers": [{"byteLength": 408, "uri": "%s"}],
-  "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 72}, {"buffer": 0, "byteOffset": 72, "byteLength": 24},
-                  {"buffer": 0, "byteOffset": 96, "byteLength": 48}, {"buffer": 0, "byteOffset": 144, "byteLength": 96},
-                  {"buffer": 0, "byteOffset": 240, "byteLength": 128}, {"buffer": 0, "byteOffset": 368, "byteLength": 8},
-                  {"buffer": 0, "byteOffset": 376, "byteLength": 32}],
-  "accessors": [{"bufferView": 0, "componentType": 5126, "count": 6, "type": "VEC3", "min": [0, 0, 0], "max": [1, 2, 0]},
-                {"bufferView": 1, "componentType": 5123, "count": 12, "type": "SCALAR"},
-                {"bufferView": 2, "componentType": 5123, "count": 6, "type": "VEC4"},
-                {"bufferView": 3, "componentType": 5126, "count": 6, "type": "VEC4"},
-                {"bufferView": 4, "componentType": 5126, "count": 2, "type": "MAT4"},
-                {"bufferView": 5, "componentType": 5126, "count": 2, "type": "SCALAR", "min": [0], "max": [1]},
-                {"bufferView": 6, "componentType": 5126, "count": 2, "type": "VEC4"}],
-  "animations": [{"samplers": [{"input": 5, "output": 6}],
-                  "channels": [{"sampler": 0, "target": {"node": 2, "path": "rotation"}}]}]})";
-
-std::string SkinnedGltf() {
-  std::string bin;
-  Put<float>(bin, {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0, 0, 2, 0, 1, 2, 0});                       // positions
-  Put<uint16_t>(bin, {0, 1, 3, 0, 3, 2, 2, 3, 5, 2, 5, 4});                                      // indices
-  Put<uint16_t>(bin, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});  // joints
-  for (int v = 0; v < 6; ++v) Put<float>(bin, {1, 0, 0, 0});                                     // weights
-  Put<float>(bin, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});                             // hip's inverse bind
-  Put<float>(bin, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -1, 0, 1});                            // knee's
-  Put<float>(bin, {0, 1});                                                                       // key times
-  Put<float>(bin, {0, 0, 0, 1, 0, 0, 0.7071068f, 0.7071068f});                                   // turns
-  char json[4096];
-  std::snprintf(json, sizeof json, kSkinnedGltfJson, DataUri(bin).c_str());
-  return json;
-}
+// The skinned strip (the knee turns), so the import samples the joints and
+// bakes the skinned shapes.
+std::string SkinnedGltf() { return SkinnedStripGltfText(DataUri(SkinnedStripBuffer())); }
 
 std::string Glb() {
   char text[4096];
