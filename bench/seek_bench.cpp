@@ -100,45 +100,51 @@ void TouchConfig() {
   std::ofstream(kConfigFile, std::ios::binary | std::ios::trunc) << text.str();
 }
 
-void Report(benchmark::State& state, double cpuMs, double wallMs, int runs) {
-  state.counters["cpu_ms"] = cpuMs / runs;
-  state.counters["wall_ms"] = wallMs / runs;
-}
+// CPU and wall time of the steps timed, summed over the runs.
+struct Cost {
+  double cpuMs = 0.0, wallMs = 0.0;
+  int runs = 0;
+
+  template <typename Step>
+  auto Time(Step step) {
+    const double cpuBegin = ProcessCpuMs(), wallBegin = WallMs();
+    const auto result = step();
+    cpuMs += ProcessCpuMs() - cpuBegin;
+    wallMs += WallMs() - wallBegin;
+    ++runs;
+    return result;
+  }
+
+  void Report(benchmark::State& state) const {
+    state.counters["cpu_ms"] = cpuMs / runs;
+    state.counters["wall_ms"] = wallMs / runs;
+  }
+};
 
 void BM_ConsoleSeek(benchmark::State& state) {
   if (!OpenWindow()) return state.SkipWithError("no headless window");
   if (!EnterShow()) return state.SkipWithError("the sample show could not be made");
   ConsoleShow show;
   const uint32_t target = show.Bytes(static_cast<double>(state.range(0)));
-  double cpu = 0.0, wall = 0.0;
-  int runs = 0;
+  Cost cost;
   for (auto _ : state) {
     show.console->SeekTo(0);
-    const double cpuBegin = ProcessCpuMs(), wallBegin = WallMs();
-    show.console->SeekTo(target);
-    cpu += ProcessCpuMs() - cpuBegin;
-    wall += WallMs() - wallBegin;
-    ++runs;
+    cost.Time([&] { return show.console->SeekTo(target), true; });
   }
-  Report(state, cpu, wall, runs);
+  cost.Report(state);
 }
 
 // The first seek of a show just started, as the author meets it.
 void BM_ConsoleFirstSeek(benchmark::State& state) {
   if (!OpenWindow()) return state.SkipWithError("no headless window");
   if (!EnterShow()) return state.SkipWithError("the sample show could not be made");
-  double cpu = 0.0, wall = 0.0;
-  int runs = 0;
+  Cost cost;
   for (auto _ : state) {
     ConsoleShow show;
     const uint32_t target = show.Bytes(static_cast<double>(state.range(0)));
-    const double cpuBegin = ProcessCpuMs(), wallBegin = WallMs();
-    show.console->SeekTo(target);
-    cpu += ProcessCpuMs() - cpuBegin;
-    wall += WallMs() - wallBegin;
-    ++runs;
+    cost.Time([&] { return show.console->SeekTo(target), true; });
   }
-  Report(state, cpu, wall, runs);
+  cost.Report(state);
 }
 
 void BM_ConsoleReload(benchmark::State& state) {
@@ -146,8 +152,7 @@ void BM_ConsoleReload(benchmark::State& state) {
   if (!EnterShow()) return state.SkipWithError("the sample show could not be made");
   ConsoleShow show;
   const uint32_t target = show.Bytes(static_cast<double>(state.range(0)));
-  double cpu = 0.0, wall = 0.0;
-  int runs = 0;
+  Cost cost;
   for (auto _ : state) {
     show.console->SeekTo(target);
     TouchConfig();
@@ -155,14 +160,11 @@ void BM_ConsoleReload(benchmark::State& state) {
     // poll that takes it.
     show.console->ReloadChangedFiles();
     while (show.console->CopyingFiles()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    const double cpuBegin = ProcessCpuMs(), wallBegin = WallMs();
-    const bool taken = show.console->ReloadChangedFiles();
-    cpu += ProcessCpuMs() - cpuBegin;
-    wall += WallMs() - wallBegin;
-    if (!taken) return state.SkipWithError("the changed Config.ini was not taken");
-    ++runs;
+    if (!cost.Time([&] { return show.console->ReloadChangedFiles(); })) {
+      return state.SkipWithError("the changed Config.ini was not taken");
+    }
   }
-  Report(state, cpu, wall, runs);
+  cost.Report(state);
 }
 
 }  // namespace
