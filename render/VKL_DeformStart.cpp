@@ -37,6 +37,59 @@ struct Centroid {
 
 // Ordering key of the face sort: z first, then x; y is ignored.
 bool ComesBefore(const Centroid& a, const Centroid& b) { return a.z < b.z || (a.x < b.x && a.z == b.z); }
+
+// The first of positions from .. count - 1 whose key no later one comes before.
+uint32_t ScanForFirst(const Centroid* keys, uint32_t from, uint32_t count) {
+  uint32_t best = from;
+  for (uint32_t j = from + 1; j < count; ++j)
+    if (ComesBefore(keys[j], keys[best])) best = j;
+  return best;
+}
+
+// A tournament tree over positions 0 .. count - 1 of `keys`: each node holds
+// the winner of its two children, the left one unless the right one comes
+// before it, so the root is the first position of a least key still in.
+class SelectionTree {
+ public:
+  SelectionTree(const Centroid* keys, uint32_t count) : keys(keys), count(count) {}
+  ~SelectionTree() { delete[] nodes; }
+  SelectionTree(const SelectionTree&) = delete;
+  SelectionTree& operator=(const SelectionTree&) = delete;
+
+  bool Build() {
+    while (leaves < count) leaves *= 2;
+    nodes = new (std::nothrow) uint32_t[2 * static_cast<size_t>(leaves)];
+    if (!nodes) return false;
+    for (uint32_t p = 0; p < leaves; ++p) nodes[leaves + p] = p < count ? p : kOut;
+    for (uint32_t n = leaves - 1; n > 0; --n) nodes[n] = Winner(nodes[2 * n], nodes[2 * n + 1]);
+    return true;
+  }
+  uint32_t First() const { return nodes[1]; }
+  // The key at `position` changed.
+  void Refresh(uint32_t position) { Replay(leaves + position); }
+  // `position` takes no further part.
+  void Remove(uint32_t position) {
+    nodes[leaves + position] = kOut;
+    Replay(leaves + position);
+  }
+
+ private:
+  static constexpr uint32_t kOut = UINT32_MAX;
+
+  uint32_t Winner(uint32_t left, uint32_t right) const {
+    if (left == kOut) return right;
+    if (right == kOut) return left;
+    return ComesBefore(keys[right], keys[left]) ? right : left;
+  }
+  void Replay(uint32_t node) {
+    for (node /= 2; node > 0; node /= 2) nodes[node] = Winner(nodes[2 * node], nodes[2 * node + 1]);
+  }
+
+  const Centroid* keys;
+  uint32_t count;
+  uint32_t leaves = 1;
+  uint32_t* nodes = nullptr;
+};
 }  // namespace
 
 void SceneObject::StartDeformProgram(const float* block) {
@@ -98,29 +151,38 @@ void SceneObject::StartHarmProgram(const int32_t* block) {
   SortFacesByCentroid();
 }
 
-// A selection sort, so equal keys keep the order the swaps leave them in;
-// it runs once per program start, never per update.
+// Puts the faces in the order a selection sort by ComesBefore leaves them:
+// step i swaps face i with the first face at or after i that nothing after
+// it comes before, so equal keys keep the order the swaps leave them in.
+// A tournament tree over the positions finds that face in log n steps,
+// since ComesBefore orders any keys without NaN; with a NaN, whose key no
+// other comes before or after, the faces are scanned as the sort scans them.
 void SceneObject::SortFacesByCentroid() {
   if (faceCount == 0 || !faces || !baseVertices) return;
   Centroid* centroids = new (std::nothrow) Centroid[faceCount];
   if (!centroids) return;
+  bool anyNaN = false;
   for (uint32_t f = 0; f < faceCount; ++f) {
     float sum[3] = {0.0f, 0.0f, 0.0f};
     for (uint32_t v : faces[f].vertex)
       if (v < vertexCount)
         for (int j = 0; j < 3; ++j) sum[j] += baseVertices[v].position[j];
     centroids[f] = {sum[0] * kThird, sum[1] * kThird, sum[2] * kThird};
+    anyNaN = anyNaN || centroids[f].x != centroids[f].x || centroids[f].z != centroids[f].z;
   }
+  SelectionTree tree(centroids, faceCount);
+  if (!anyNaN && !tree.Build()) anyNaN = true;  // no room for the tree: scan instead
   for (uint32_t i = 0; i < faceCount; ++i) {
-    uint32_t best = i;
-    for (uint32_t j = i + 1; j < faceCount; ++j)
-      if (ComesBefore(centroids[j], centroids[best])) best = j;
-    if (best == i) continue;
-    std::swap(faces[i].vertex, faces[best].vertex);
-    std::swap(faces[i].subMaterial, faces[best].subMaterial);
-    for (uint32_t* corner : {faceTex0, faceTex1, faceTex2})
-      if (corner) std::swap(corner[i], corner[best]);
-    std::swap(centroids[i], centroids[best]);
+    const uint32_t best = anyNaN ? ScanForFirst(centroids, i, faceCount) : tree.First();
+    if (best != i) {
+      std::swap(faces[i].vertex, faces[best].vertex);
+      std::swap(faces[i].subMaterial, faces[best].subMaterial);
+      for (uint32_t* corner : {faceTex0, faceTex1, faceTex2})
+        if (corner) std::swap(corner[i], corner[best]);
+      std::swap(centroids[i], centroids[best]);
+      if (!anyNaN) tree.Refresh(best);
+    }
+    if (!anyNaN) tree.Remove(i);
   }
   delete[] centroids;
   ShapeChanged();

@@ -49,6 +49,50 @@ TEST(DeformStart, FacesSortByCentroidZThenXAndNormalsStayInPlace) {
   }
 }
 
+// The face order of a plain selection sort by (z, x): each step swaps in the
+// first face no later face comes before. Equal keys end up in the order its
+// swaps leave them, which the engine's faster sort must give exactly.
+std::vector<uint32_t> SelectionSortOrder(std::vector<std::vector<float>> keys) {
+  const auto before = [](const std::vector<float>& a, const std::vector<float>& b) {
+    return a[2] < b[2] || (a[0] < b[0] && a[2] == b[2]);
+  };
+  std::vector<uint32_t> order(keys.size());
+  for (uint32_t f = 0; f < order.size(); ++f) order[f] = f;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    size_t best = i;
+    for (size_t j = i + 1; j < keys.size(); ++j)
+      if (before(keys[j], keys[best])) best = j;
+    std::swap(keys[i], keys[best]);
+    std::swap(order[i], order[best]);
+  }
+  return order;
+}
+
+TEST(DeformStart, FaceSortGivesTheSelectionSortsOrderOfEqualKeys) {
+  const float nan = std::nanf("");
+  uint32_t seed = 7;
+  const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  std::vector<std::vector<std::vector<float>>> cases;
+  for (const uint32_t n : {1u, 2u, 5u, 64u, 333u}) {
+    std::vector<std::vector<float>> keys;
+    for (uint32_t f = 0; f < n; ++f)  // few distinct values: many equal keys, y ignored
+      keys.push_back({static_cast<float>(next() % 4), static_cast<float>(next() % 9), static_cast<float>(next() % 3)});
+    cases.push_back(keys);
+  }
+  cases.push_back({{0, 0, 1}, {1, 0, nan}, {0, 0, 0}, {nan, 0, 0}, {-0.0f, 0, 0}, {2, 0, -1}});
+  for (const auto& keys : cases) {
+    SCOPED_TRACE(keys.size());
+    SceneObject o;
+    FacesAt(o, keys);
+    o.SortFacesByCentroid();
+    const std::vector<uint32_t> expected = SelectionSortOrder(keys);
+    for (uint32_t i = 0; i < keys.size(); ++i) {
+      ASSERT_EQ(o.faces[i].vertex[0], 3 * expected[i]) << "position " << i;
+      ASSERT_EQ(o.faceTex1[i], 200 + expected[i]);
+    }
+  }
+}
+
 TEST(DeformStart, DeformStartIsAToggleAndLaterStartsFoldTheTables) {
   SceneObject o;
   FacesAt(o, {{0, 0, 9}, {0, 0, 1}});
