@@ -29,10 +29,15 @@ void DeformOffset(float mode, float amplitude, float theta0, float theta1, float
   }
 }
 
+// std::pow(base, exponent) in double. Exponent 1 gives the base itself,
+// exactly what pow returns, without pow's cost: a program started with an
+// empty block keeps every exponent at 1.
+double Power(float base, int32_t exponent) { return exponent == 1 ? base : std::pow(base, exponent); }
+
 // Spherical-harmonic radius at (theta, phi) as a vector.
 void HarmVector(const int32_t m[8], float theta, float phi, float out[3]) {
-  const double r = std::pow(std::sin(m[0] * phi), m[1]) + std::pow(std::cos(m[2] * phi), m[3]) +
-                   std::pow(std::sin(m[4] * theta), m[5]) + std::pow(std::cos(m[6] * theta), m[7]);
+  const double r = Power(std::sin(m[0] * phi), m[1]) + Power(std::cos(m[2] * phi), m[3]) +
+                   Power(std::sin(m[4] * theta), m[5]) + Power(std::cos(m[6] * theta), m[7]);
   const float radius = kHarmRadiusScale * static_cast<float>(r);
   out[0] = radius * std::cos(theta) * std::sin(phi);
   out[1] = radius * std::cos(phi);
