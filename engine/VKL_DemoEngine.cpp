@@ -98,12 +98,17 @@ void DemoEngine::StepPulse() {
 // first, the outline clears the stencil before it uses it, the frame
 // texture is copied before it is read), so the next frame drawn is the same
 // as after frames drawn in full. The one reading of pixels is a lens
-// flare's coverage test (see DrawScenesUnseen); a replayed frame without
-// one draws no pixel and does not even clear the target. A replay skips the
-// scenes' drawing in the frames no later frame depends on (skipSceneDraws).
+// flare's coverage test (see DrawScenesUnseen); a replayed frame clears
+// and draws only the pixels its tests read, and one without a test draws
+// none. A replay skips the drawing of the frames no later frame depends on
+// (skipSceneDraws).
 void DemoEngine::RenderPass() {
+  if (replayingFrames && skipSceneDraws) {
+    RenderSkippedFrame();
+    return;
+  }
   if (!replayingFrames) gfx.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  renderTarget.BeginFrame(!replayingFrames || FrameReadsPixels());
+  renderTarget.BeginFrame(!replayingFrames);
   if (replayingFrames) {
     DrawScenesUnseen();
     gfx.Enable(GL_RASTERIZER_DISCARD);
@@ -136,12 +141,9 @@ void DemoEngine::RenderPass() {
 // the current scene's depth at pixels known only once it draws: with one,
 // both scenes are drawn whole.
 //
-// A frame whose scene drawing nothing later depends on (skipSceneDraws)
-// only makes the scenes' settings for it: the drawing of their objects,
-// glows, particles and strands changes nothing in the show but the GL
-// state, which the frames drawn later set again. Where the current scene's
-// flares test their pixels, it draws just what the tests read: its objects
-// when a test reads a pixel in the view (coverTestsOnly).
+// A frame whose drawing nothing later depends on (skipSceneDraws) draws
+// just what its current scene's coverage tests read: its objects that may
+// cover a pixel a test reads (coverTestsOnly).
 void DemoEngine::DrawScenesUnseen() {
   if (currentScene < 0) return;
   if (skipSceneDraws && !FrameReadsPixels()) {
@@ -150,6 +152,7 @@ void DemoEngine::DrawScenesUnseen() {
     return;
   }
   if (secondSceneOn && HasVisibleFlare(scenes[secondScene])) {
+    renderTarget.ClearFrame();
     DrawScenes();
     return;
   }
@@ -163,6 +166,24 @@ void DemoEngine::DrawScenesUnseen() {
   current.coverTestsOnly = false;
   gfx.Enable(GL_RASTERIZER_DISCARD);
   DrawSecondScene(!skipSceneDraws);
+}
+
+// A replayed frame whose drawing nothing later depends on makes the
+// scenes' settings for it and draws just what its lens flares' coverage
+// tests read: drawing the rest of the scenes, the overlays and the
+// distortions changes nothing in the show but the GL state, which the
+// frames drawn later set again. The target's context is made current only
+// for GL calls; the second scene's settings place its lights in GL.
+void DemoEngine::RenderSkippedFrame() {
+  if (currentScene < 0) return;
+  if (!secondSceneOn && !FrameReadsPixels()) {
+    DrawCurrentScene(false);
+    return;
+  }
+  renderTarget.BeginFrame(false);
+  DrawScenesUnseen();
+  gfx.Disable(GL_RASTERIZER_DISCARD);
+  renderTarget.EndFrame();
 }
 
 bool DemoEngine::FrameReadsPixels() const {

@@ -102,8 +102,8 @@ class DemoEngine {
   // nothing (see RenderPass).
   bool replayingFrames = false;
   // On as well for a replayed frame that no later frame depends on through
-  // its scenes' drawing: their objects, glows, particles and strands are
-  // not drawn at all (see DrawScenesUnseen).
+  // its drawing: only the scenes' settings and what a lens flare's coverage
+  // test reads are made (see RenderSkippedFrame).
   bool skipSceneDraws = false;
 
   // The pulse stretches and squeezes the current scene for a few updates.
@@ -136,6 +136,7 @@ class DemoEngine {
   void DrawCurrentScene(bool draw);
   void DrawSecondScene(bool draw);
   void DrawScenesUnseen();
+  void RenderSkippedFrame();
   bool FrameReadsPixels() const;
   void DistortFrame(bool rasterOff);
   void CaptureFrame(bool rasterOff);

@@ -1,5 +1,7 @@
 #include "render/VKL_DrawObject.h"
 
+#include <algorithm>
+
 #include "render/VKL_Renderer.h"
 
 #include "render/VKL_BlendModeTable.h"
@@ -166,6 +168,62 @@ void DrawObject(SceneObject& object) {
   } else if (object.renderType == 2) {
     gfx.Enable(GL_TEXTURE_2D);
   }
+}
+
+// Wider than the outline's lines reach past a face, and far more than the
+// matrices' rounding in GL can move a corner.
+constexpr double kTouchMargin = 16.0;
+
+// The window x and y of the corner of the vertices' bounding box selected
+// by the bits of `corner`; false when it does not lie in front of the eye.
+static bool ProjectBoxCorner(const double m[16], const GLint view[4], const float low[3], const float high[3],
+                             int corner, double* x, double* y) {
+  double p[3];
+  for (int i = 0; i < 3; ++i) p[i] = (corner >> i & 1) ? high[i] : low[i];
+  double clip[4];
+  for (int r = 0; r < 4; ++r) clip[r] = m[r] * p[0] + m[4 + r] * p[1] + m[8 + r] * p[2] + m[12 + r];
+  if (!(clip[3] > 1e-6)) return false;
+  *x = view[0] + (clip[0] / clip[3] + 1.0) * 0.5 * view[2];
+  *y = view[1] + (clip[1] / clip[3] + 1.0) * 0.5 * view[3];
+  return true;
+}
+
+bool ObjectMayTouch(const SceneObject& object, const int box[4]) {
+  // Billboards turn to the camera, points and lines take any size.
+  if (object.orientType == kCameraFacing || object.renderType == 1 || object.renderType == 2) return true;
+  if (object.vertexCount == 0 || !object.vertices) return true;
+  float low[3], high[3];
+  for (int i = 0; i < 3; ++i) low[i] = high[i] = object.vertices[0].position[i];
+  for (uint32_t v = 1; v < object.vertexCount; ++v)
+    for (int i = 0; i < 3; ++i) {
+      low[i] = std::min(low[i], object.vertices[v].position[i]);
+      high[i] = std::max(high[i], object.vertices[v].position[i]);
+    }
+  double modelView[16], projection[16], m[16];
+  GLint view[4];
+  gfx.PushMatrix();
+  ApplyObjectTransform(object);
+  gfx.GetDoublev(GL_MODELVIEW_MATRIX, modelView);
+  gfx.PopMatrix();
+  gfx.GetDoublev(GL_PROJECTION_MATRIX, projection);
+  gfx.GetIntegerv(GL_VIEWPORT, view);
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r) {
+      m[4 * c + r] = 0.0;
+      for (int k = 0; k < 4; ++k) m[4 * c + r] += projection[4 * k + r] * modelView[4 * c + k];
+    }
+  double left = 0.0, right = 0.0, bottom = 0.0, top = 0.0;
+  for (int corner = 0; corner < 8; ++corner) {
+    double x = 0.0, y = 0.0;
+    if (!ProjectBoxCorner(m, view, low, high, corner, &x, &y)) return true;
+    left = corner == 0 ? x : std::min(left, x);
+    right = corner == 0 ? x : std::max(right, x);
+    bottom = corner == 0 ? y : std::min(bottom, y);
+    top = corner == 0 ? y : std::max(top, y);
+  }
+  // NaN corners compare false everywhere and so keep the object.
+  return !(right + kTouchMargin < box[0] || left - kTouchMargin > box[2] + 1 || top + kTouchMargin < box[1] ||
+           bottom - kTouchMargin > box[3] + 1);
 }
 
 void DrawObjectFaces(SceneObject& object, GLenum primitive) {

@@ -9,6 +9,13 @@
 // skipped.
 void DrawObject(SceneObject& object);
 
+// Whether drawing the object under the current matrices and viewport can
+// touch a pixel of the window box box[0..3] = left, bottom, right, top
+// (inclusive): false only for an object of triangles facing no particular
+// way when every corner of the box around its vertices lies in front of the
+// eye and all of them project well clear of it.
+bool ObjectMayTouch(const SceneObject& object, const int box[4]);
+
 // Hands the object's faces to GL with the draw variant its filler type,
 // transparency and shading choose, once DrawObject has set the state;
 // `primitive` is the render type's (kNoPrimitive for none).

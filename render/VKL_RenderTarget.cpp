@@ -138,9 +138,12 @@ void RenderTarget::BeginFrame(bool clear) {
     // The window's back buffer: the composite may have changed the viewport.
     gfx.Viewport(0, 0, width, height);
   }
-  if (!clear) return;
-  // The depth is cleared even when the last frame left depth writes off (a
-  // distortion does), so no depth outlives its frame.
+  if (clear) ClearFrame();
+}
+
+// The depth is cleared even when the last frame left depth writes off (a
+// distortion does), so no depth outlives its frame.
+void RenderTarget::ClearFrame() {
   GLboolean depthWrites = GL_TRUE;
   gfx.GetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
   gfx.DepthMask(GL_TRUE);

@@ -39,8 +39,11 @@ class RenderTarget {
   // ones). Nothing to give back: nothing happens.
   void ReleaseTarget();
   // Makes the target current and clears its colour and depth; with `clear`
-  // off the pixels are left as they are (for a frame that reads none).
+  // off the pixels are left as they are (for a frame that reads none or
+  // clears just what it reads).
   void BeginFrame(bool clear = true);
+  // Clears the target's colour and depth, whatever depth writes are set to.
+  void ClearFrame();
   // Copies the lower-left width x height pixels into the frame texture.
   void CaptureFrame();
   void BindFrameTexture();

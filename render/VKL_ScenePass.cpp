@@ -54,7 +54,8 @@ static void ApplyCamera(const SceneCamera& camera, const float up[3]) {
             camera.target[2], up[0], up[1], up[2]);
 }
 
-static void DrawObjects(Scene3D& scene) {
+// With `coverBox`, only the objects that may touch its pixels are drawn.
+static void DrawObjects(Scene3D& scene, const int* coverBox) {
   for (uint32_t k = 0; k < scene.objectCount; ++k) {
     uint32_t index = scene.drawOrder[k];
     if (index >= scene.objectCount) continue;
@@ -63,6 +64,7 @@ static void DrawObjects(Scene3D& scene) {
         static_cast<uint32_t>(object.bumpLightId) < scene.lightCount) {
       for (int i = 0; i < 3; ++i) object.bumpLightVector[i] = scene.lights[object.bumpLightId].position[i];
     }
+    if (coverBox && !ObjectMayTouch(object, coverBox)) continue;
     bool sphereMapped = object.fillerType == 30 || object.fillerType == 40;
     if (sphereMapped) SetSphereMapping(true);
     if (object.fillerType == 40) gfx.Enable(GL_BLEND);
@@ -87,8 +89,9 @@ static void BeginLightEffects() {
 
 // Restricts drawing to the smallest box that holds every pixel the flares'
 // coverage tests will read with the current matrices (an empty box when
-// they read none). True when they read a pixel.
-static bool ScissorToCoverPixels(const Scene3D& scene) {
+// they read none), given in `box` as left, bottom, right, top. True when
+// they read a pixel.
+static bool ScissorToCoverPixels(const Scene3D& scene, int box[4]) {
   int left = 0, bottom = 0, right = -1, top = -1;
   for (uint32_t i = 0; i < scene.lightCount; ++i) {
     int x = 0, y = 0;
@@ -101,7 +104,19 @@ static bool ScissorToCoverPixels(const Scene3D& scene) {
   }
   gfx.Scissor(left, bottom, right - left + 1, top - bottom + 1);
   gfx.Enable(GL_SCISSOR_TEST);
+  box[0] = left;
+  box[1] = bottom;
+  box[2] = right;
+  box[3] = top;
   return right >= left;
+}
+
+// The depth inside the scissor box, cleared as a frame's first clear
+// clears it; no pixel outside it is read.
+static void ClearCoverDepth() {
+  gfx.DepthMask(GL_TRUE);
+  gfx.Clear(GL_DEPTH_BUFFER_BIT);
+  gfx.DepthMask(GL_FALSE);
 }
 
 // What is drawn over the objects after the coverage tests: the lights'
@@ -148,8 +163,10 @@ int Scene3D::DrawScene() {
   else
     gfx.Disable(GL_FOG);
   // The objects keep the matrices: the coverage tests below use these.
-  const bool pixelsRead = coverPixelsOnly && ScissorToCoverPixels(*this);
-  if (!coverTestsOnly || pixelsRead) DrawObjects(*this);
+  int coverBox[4] = {0, 0, -1, -1};
+  const bool pixelsRead = coverPixelsOnly && ScissorToCoverPixels(*this, coverBox);
+  if (pixelsRead) ClearCoverDepth();
+  if (!coverTestsOnly || pixelsRead) DrawObjects(*this, coverTestsOnly ? coverBox : nullptr);
   BeginLightEffects();
   const SceneCamera& camera = ActiveCamera(*this);
   // Every flare's coverage test reads the depth the objects left, before

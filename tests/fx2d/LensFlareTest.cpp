@@ -14,6 +14,7 @@
 #include "support/HeadlessGL.h"
 #include "textures/PictureFixtures.h"
 #include "tools/authoring/V2DWriter.h"
+#include "render/VKL_DrawObject.h"
 #include "render/VKL_Renderer.h"
 
 namespace {
@@ -620,4 +621,40 @@ TEST_F(FlareInScene, DrawnOnlyAroundTheLightsPixelTheCoverageTestSeesTheSameDept
   scene.coverPixelsOnly = false;
   Frame();
   EXPECT_GT(drawnPixels(), 50);
+}
+
+// A frame drawn only for its coverage tests draws just the objects that may
+// touch the pixel a test reads, and the test sees the same depth there: the
+// frame clears the depth it reads (here the target starts each frame with
+// the nearest depth everywhere). An object reaching behind the eye, whose
+// box cannot be projected, is drawn.
+TEST_F(FlareInScene, DrawnForItsCoverageTestsOnlyItDrawsJustTheObjectsThatMayCoverTheLight) {
+  static int drawn = 0;
+  SetObjectFacesDrawer([](SceneObject& object, GLenum primitive) {
+    ++drawn;
+    DrawObjectFaces(object, primitive);
+  });
+  scene.coverPixelsOnly = scene.coverTestsOnly = true;
+  const auto frameDrawing = [this] {
+    drawn = 0;
+    gfx.ClearDepth(0.0);
+    Frame();
+    return drawn;
+  };
+  for (int frame = 0; frame < 3; ++frame) {
+    EXPECT_EQ(frameDrawing(), 0) << frame;  // the square, left of the centre, is far from the light
+    EXPECT_EQ(Opacity(), 0.7f) << frame;
+  }
+  MoveSquare(10.0f);
+  for (int frame = 1; frame <= 14; ++frame) {
+    EXPECT_EQ(frameDrawing(), 1) << frame;
+    EXPECT_NEAR(Opacity(), std::max(0.7f - 0.05f * frame, 0.0f), 1e-5) << frame;
+  }
+  SceneObject& square = scene.objects[0];
+  MoveSquare(-10.0f);
+  for (uint32_t i = 0; i < square.vertexCount; i += 2) square.vertices[i].position[2] += 40.0f;  // half behind the eye
+  square.ShapeChanged();
+  EXPECT_EQ(frameDrawing(), 1);
+  scene.coverPixelsOnly = scene.coverTestsOnly = false;
+  SetObjectFacesDrawer(nullptr);
 }
