@@ -18,6 +18,6 @@ class FileLock {
   int Error() const { return error; }
 
  private:
-  intptr_t handle = -1;
+  [[maybe_unused]] intptr_t handle = -1;  // the browser's form holds no file
   int error = 0;
 };

@@ -109,7 +109,10 @@ std::string TexCoordLine(int unit, TexCoordSource source) {
 
 // Light i's uniforms by a constant index, which every GLSL ES compiler takes.
 std::string LightCall(int i) {
-  const std::string k = "[" + std::to_string(i) + "]";
+  // Appended, not joined with +: GCC 12 warns wrongly (-Wrestrict) of the join.
+  std::string k = "[";
+  k += std::to_string(i);
+  k += "]";
   return "  color += Light(uLightPosition" + k + ", uLightAmbient" + k + ", uLightDiffuse" + k + ", uLightSpecular" +
          k + ", uSpotDirection" + k + ", uSpot" + k + ", uAttenuation" + k +
          ", eye.xyz, n, ambient, diffuse, specular);\n";
