@@ -171,18 +171,19 @@ void SceneObject::SortFacesByCentroid() {
     anyNaN = anyNaN || centroids[f].x != centroids[f].x || centroids[f].z != centroids[f].z;
   }
   SelectionTree tree(centroids, faceCount);
-  if (!anyNaN && !tree.Build()) anyNaN = true;  // no room for the tree: scan instead
+  // With a NaN key, or no room for the tree, the faces are scanned.
+  const bool scan = anyNaN || !tree.Build();
   for (uint32_t i = 0; i < faceCount; ++i) {
-    const uint32_t best = anyNaN ? ScanForFirst(centroids, i, faceCount) : tree.First();
+    const uint32_t best = scan ? ScanForFirst(centroids, i, faceCount) : tree.First();
     if (best != i) {
       std::swap(faces[i].vertex, faces[best].vertex);
       std::swap(faces[i].subMaterial, faces[best].subMaterial);
       for (uint32_t* corner : {faceTex0, faceTex1, faceTex2})
         if (corner) std::swap(corner[i], corner[best]);
       std::swap(centroids[i], centroids[best]);
-      if (!anyNaN) tree.Refresh(best);
+      if (!scan) tree.Refresh(best);
     }
-    if (!anyNaN) tree.Remove(i);
+    if (!scan) tree.Remove(i);
   }
   delete[] centroids;
   ShapeChanged();
