@@ -12,8 +12,9 @@ add_compile_definitions(VESK_VERSION="${PROJECT_VERSION}" VESK_GLES2_ONLY)
 file(GLOB WEB_ENGINE_SOURCES CONFIGURE_DEPENDS
   engine/*.cpp scene3d/*.cpp render/*.cpp render/gles2/*.cpp fx2d/*.cpp textures/*.cpp)
 file(GLOB WEB_PLATFORM_SOURCES CONFIGURE_DEPENDS platform/*_web.cpp)
-# The POSIX forms that the browser's virtual file system serves as they are.
-list(APPEND WEB_PLATFORM_SOURCES platform/VKL_FileCase.cpp platform/VKL_FileOffset_posix.cpp platform/VKL_Paths.cpp
+# The one clock over the page's time (VKL_RealClock_web.cpp), and the POSIX
+# forms that the browser's virtual file system serves as they are.
+list(APPEND WEB_PLATFORM_SOURCES platform/VKL_Clock.cpp platform/VKL_FileCase.cpp platform/VKL_FileOffset_posix.cpp platform/VKL_Paths.cpp
   platform/VKL_FileStamp_posix.cpp platform/VKL_FileWrite_posix.cpp platform/VKL_RegularFile_posix.cpp)
 set(WEB_APP_SOURCES app/main_web.cpp app/VKL_MainLoop.cpp app/VKL_LoadingScreen.cpp app/VKL_ShowBuild.cpp
   app/VKL_DisplayWindow.cpp capture/VKL_CaptureSteps.cpp capture/VKL_CaptureWav.cpp app/VKL_CommandLine.cpp

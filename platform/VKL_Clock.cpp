@@ -1,19 +1,19 @@
 #include "platform/VKL_Clock.h"
 
-#include <SDL2/SDL.h>
+#include "platform/VKL_RealClock.h"
 
 namespace {
 bool virtualMode = false;
 uint32_t virtualTicks = 0;
-}
+}  // namespace
 
-uint32_t ClockTicks() { return virtualMode ? virtualTicks : SDL_GetTicks(); }
+uint32_t ClockTicks() { return virtualMode ? virtualTicks : RealTicks(); }
 
 void ClockSleep(uint32_t milliseconds) {
   if (virtualMode)
     virtualTicks += milliseconds;
   else
-    SDL_Delay(milliseconds);
+    RealSleep(milliseconds);
 }
 
 void ClockUseVirtual(uint32_t startTicks) {
@@ -26,8 +26,4 @@ bool ClockIsVirtual() { return virtualMode; }
 void ClockAdvance(uint32_t milliseconds) { virtualTicks += milliseconds; }
 void ClockSetVirtual(uint32_t ticks) { virtualTicks = ticks; }
 
-uint64_t ClockMicroseconds() {
-  static const uint64_t frequency = SDL_GetPerformanceFrequency();
-  const uint64_t counter = SDL_GetPerformanceCounter();
-  return counter / frequency * 1000000u + counter % frequency * 1000000u / frequency;
-}
+uint64_t ClockMicroseconds() { return RealMicroseconds(); }
