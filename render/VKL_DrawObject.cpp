@@ -1,6 +1,7 @@
 #include "render/VKL_DrawObject.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "render/VKL_Renderer.h"
 
@@ -194,10 +195,12 @@ bool ObjectMayTouch(const SceneObject& object, const int box[4]) {
   if (object.vertexCount == 0 || !object.vertices) return true;
   float low[3], high[3];
   for (int i = 0; i < 3; ++i) low[i] = high[i] = object.vertices[0].position[i];
-  for (uint32_t v = 1; v < object.vertexCount; ++v)
+  for (uint32_t v = 0; v < object.vertexCount; ++v)
     for (int i = 0; i < 3; ++i) {
-      low[i] = std::min(low[i], object.vertices[v].position[i]);
-      high[i] = std::max(high[i], object.vertices[v].position[i]);
+      const float p = object.vertices[v].position[i];
+      if (!std::isfinite(p)) return true;  // no box holds it
+      low[i] = std::min(low[i], p);
+      high[i] = std::max(high[i], p);
     }
   double modelView[16], projection[16], m[16];
   GLint view[4];
@@ -221,7 +224,7 @@ bool ObjectMayTouch(const SceneObject& object, const int box[4]) {
     bottom = corner == 0 ? y : std::min(bottom, y);
     top = corner == 0 ? y : std::max(top, y);
   }
-  // NaN corners compare false everywhere and so keep the object.
+  // Corners the matrices turn into NaN compare false everywhere: kept.
   return !(right + kTouchMargin < box[0] || left - kTouchMargin > box[2] + 1 || top + kTouchMargin < box[1] ||
            bottom - kTouchMargin > box[3] + 1);
 }
