@@ -176,7 +176,8 @@ void DrawObject(SceneObject& object) {
 constexpr double kTouchMargin = 16.0;
 
 // The window x and y of the corner of the vertices' bounding box selected
-// by the bits of `corner`; false when it does not lie in front of the eye.
+// by the bits of `corner`; false when it does not lie in front of the eye
+// or projects to no finite point.
 static bool ProjectBoxCorner(const double m[16], const GLint view[4], const float low[3], const float high[3],
                              int corner, double* x, double* y) {
   double p[3];
@@ -186,7 +187,7 @@ static bool ProjectBoxCorner(const double m[16], const GLint view[4], const floa
   if (!(clip[3] > 1e-6)) return false;
   *x = view[0] + (clip[0] / clip[3] + 1.0) * 0.5 * view[2];
   *y = view[1] + (clip[1] / clip[3] + 1.0) * 0.5 * view[3];
-  return true;
+  return std::isfinite(*x) && std::isfinite(*y);
 }
 
 bool ObjectMayTouch(const SceneObject& object, const int box[4]) {
@@ -224,7 +225,6 @@ bool ObjectMayTouch(const SceneObject& object, const int box[4]) {
     bottom = corner == 0 ? y : std::min(bottom, y);
     top = corner == 0 ? y : std::max(top, y);
   }
-  // Corners the matrices turn into NaN compare false everywhere: kept.
   return !(right + kTouchMargin < box[0] || left - kTouchMargin > box[2] + 1 || top + kTouchMargin < box[1] ||
            bottom - kTouchMargin > box[3] + 1);
 }
