@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "fx2d/VKL_FastTrigo.h"
 #include "scene3d/VKL_SceneObject.h"
@@ -90,6 +92,19 @@ void SceneObject::DeformProgramStep() {
   for (uint8_t t = 0; t < FastTrigo::kTables; ++t) wave.Advance(t);
 }
 
+// True when harmField holds the field of the current exponents and face
+// count. Otherwise it is made ready to take it (`pushed` vectors; null when
+// there is no memory for them) and false.
+bool SceneObject::HarmFieldKept(uint32_t pushed) {
+  if (harmField && harmFieldFaces == faceCount && std::equal(harmExponents, harmExponents + 8, harmFieldExponents))
+    return true;
+  delete[] harmField;
+  harmField = new (std::nothrow) float[3 * static_cast<size_t>(pushed)];
+  harmFieldFaces = faceCount;
+  std::copy(harmExponents, harmExponents + 8, harmFieldExponents);
+  return false;
+}
+
 // Pushes the first faces along a spherical-harmonic field (out, or back in
 // once a vertex has risen more than harmLimit above its base), then moves
 // each exponent one step up or down between 1 and 64.
@@ -101,14 +116,19 @@ void SceneObject::HarmProgramStep() {
   harmThetaStep = 6.283185308f / static_cast<float>(faceCount);
 
   const uint32_t g = faceCount / 64;
+  const uint64_t grid = static_cast<uint64_t>(g) * g;
+  const bool kept = HarmFieldKept(static_cast<uint32_t>(grid < faceCount ? grid : faceCount));
   float theta = 0.0f, phi = 0.0f;
   uint32_t e = 0;
   for (uint32_t i = 0; i < g && e < faceCount; ++i) {
     theta += harmThetaStep;
     for (uint32_t j = 0; j < g && e < faceCount; ++j, ++e) {
       phi += harmPhiStep;
-      float v[3];
-      HarmVector(harmExponents, theta, phi, v);
+      float* field = harmField ? harmField + 3 * static_cast<size_t>(e) : nullptr;
+      float worked[3];
+      if (!kept) HarmVector(harmExponents, theta, phi, worked);
+      if (!kept && field) std::copy(worked, worked + 3, field);
+      const float* v = kept ? field : worked;
       const MeshFace& face = faces[e];
       bool withinLimit = true;
       for (uint32_t n : face.vertex)

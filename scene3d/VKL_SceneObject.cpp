@@ -24,6 +24,7 @@ SceneObject::~SceneObject() {
   delete[] keys;
   delete[] morphBlocks;
   delete deformWave;
+  delete[] harmField;
   delete cornerArrays;
 }
 

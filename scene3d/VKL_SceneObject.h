@@ -60,6 +60,7 @@ class SceneObject {
   // The two vertex programs, one step each.
   void DeformProgramStep();
   void HarmProgramStep();
+  bool HarmFieldKept(uint32_t pushed);
   // The wave tables of the deform program; made on first use.
   FastTrigo& DeformWave();
 
@@ -96,6 +97,12 @@ class SceneObject {
   HarmOscillator harmOscillators[8];
   float harmPhiStep = 0.0f;
   float harmThetaStep = 0.0f;
+  // The field's vector at each face a step pushes (3 floats each), kept for
+  // the exponents and face count it was worked out for: the field changes
+  // only with them.
+  float* harmField = nullptr;
+  int32_t harmFieldExponents[8] = {};
+  uint32_t harmFieldFaces = 0;
 
   int32_t bumpLightId = 0;
   float bumpLightVector[3] = {0.0f, 0.0f, 0.0f};

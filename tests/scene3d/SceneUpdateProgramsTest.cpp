@@ -145,6 +145,33 @@ TEST(SceneUpdatePrograms, HarmonicPullsBackAFaceRisenPastTheLimitAndKeepsExponen
   EXPECT_TRUE(o.harmOscillators[4].rising);
 }
 
+// The field is worked out once for a set of exponents: held exponents push
+// by the same vector step after step, new ones (a restart) by theirs.
+TEST(SceneUpdatePrograms, HarmonicFieldFollowsTheExponentsFromStepToStep) {
+  SceneObject o;
+  SeparateFaces(o, 64);
+  for (uint32_t i = 0; i < o.vertexCount; ++i) SetPosition(o.vertices[i], 1.0f, 2.0f, 3.0f);
+  o.harmLimit = 1000.0f;
+  for (HarmOscillator& osc : o.harmOscillators) osc = HarmOscillator{true, 0, 0};
+  const int32_t held[8] = {2, 3, 1, 2, 3, 1, 2, 1};
+  std::copy(held, held + 8, o.harmExponents);
+  double v[3];
+  Harmonic(held, 6.283185308 / 64, 3.141592654 / 64, v);
+  o.HarmProgramStep();
+  o.HarmProgramStep();
+  EXPECT_NEAR(o.vertices[0].position[0], 1.0 + 2 * v[0], 1e-3);
+  EXPECT_NEAR(o.vertices[0].position[1], 2.0 + 2 * v[1], 1e-3);
+
+  const int32_t restarted[8] = {1, 1, 4, 1, 1, 2, 1, 1};
+  std::copy(restarted, restarted + 8, o.harmExponents);
+  double w[3];
+  Harmonic(restarted, 6.283185308 / 64, 3.141592654 / 64, w);
+  ASSERT_GT(std::abs(w[1] - v[1]), 0.1);
+  o.HarmProgramStep();
+  EXPECT_NEAR(o.vertices[0].position[0], 1.0 + 2 * v[0] + w[0], 1e-3);
+  EXPECT_NEAR(o.vertices[0].position[1], 2.0 + 2 * v[1] + w[1], 1e-3);
+}
+
 TEST(SceneUpdatePrograms, ObjectUpdateRunsOnlyTheProgramsSwitchedOn) {
   SceneObject o;
   SeparateFaces(o, 8);
