@@ -1,5 +1,6 @@
-// What a seek and a live reload of the author's console cost at 10, 90 and
-// 170 s into the sample show at 640 x 480: the show built again and
+// What a seek and a live reload of the author's console cost at 10, 90, 170
+// and 179 s (the last second, where the closing fade's marks fire) into the
+// sample show at 640 x 480: the show built again and
 // replayed unseen to the position (AuthorConsole::SeekTo), as a later seek
 // and as the first one after the show started, and the same after a
 // changed Config.ini is taken (ReloadChangedFiles). Each figure as
@@ -169,7 +170,7 @@ void BM_ConsoleReload(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ConsoleSeek)->Arg(10)->Arg(90)->Arg(170)->ArgName("s")->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ConsoleFirstSeek)->Arg(10)->Arg(90)->Arg(170)->ArgName("s")->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ConsoleReload)->Arg(10)->Arg(90)->Arg(170)->ArgName("s")->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConsoleSeek)->Arg(10)->Arg(90)->Arg(170)->Arg(179)->ArgName("s")->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConsoleFirstSeek)->Arg(10)->Arg(90)->Arg(170)->Arg(179)->ArgName("s")->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConsoleReload)->Arg(10)->Arg(90)->Arg(170)->Arg(179)->ArgName("s")->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
