@@ -24,14 +24,6 @@ constexpr const char* kPathWithoutFfmpeg = "/nonexistent";
 constexpr const char* kSpan = " --mode 63x47 --fps 10 --start 0.5 --seconds 1";
 constexpr int kFrames = 10;
 
-size_t CountPngs(const std::string& folder) {
-  size_t count = 0;
-  std::error_code ignored;
-  for (const auto& entry : fs::directory_iterator(folder, ignored))
-    if (entry.path().extension() == ".png") ++count;
-  return count;
-}
-
 // A short sample show (its frames are lit and move) captured from a
 // folder of each test's own.
 class CaptureFrames : public testing::Test {

@@ -15,6 +15,7 @@
 #include "engine/VKL_Config.h"
 #include "platform/VKL_ChildProcess.h"
 #include "support/MusicOnlyShow.h"
+#include "support/PngFile.h"
 #include "support/RunProgram.h"
 #include "support/ScratchDir.h"
 
@@ -30,14 +31,6 @@ uint32_t Read32(const std::string& bytes, size_t at) {
   uint32_t v = 0;
   for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(bytes[at + i]);
   return v;
-}
-
-size_t CountPngs(const std::string& folder) {
-  size_t count = 0;
-  std::error_code ignored;
-  for (const auto& entry : fs::directory_iterator(folder, ignored))
-    if (entry.path().extension() == ".png") ++count;
-  return count;
 }
 
 // The show of the capture tests, run from its folder.

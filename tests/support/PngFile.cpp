@@ -1,5 +1,7 @@
 #include "support/PngFile.h"
 
+#include <filesystem>
+
 #include <png.h>
 #include <zlib.h>
 
@@ -39,4 +41,12 @@ bool WriteForgedPng(const std::string& path, uint32_t width, uint32_t height) {
   if (!file) return false;
   const bool written = std::fwrite(png, 1, bytes, file) == bytes;
   return std::fclose(file) == 0 && written;
+}
+
+size_t CountPngs(const std::string& folder) {
+  size_t count = 0;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ignored))
+    if (entry.path().extension() == ".png") ++count;
+  return count;
 }
